@@ -1,0 +1,10 @@
+# Warnings are errors in both builds.
+add_compile_options(-Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(WIN32)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+if(VELMORA_SANITIZE AND NOT WIN32)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

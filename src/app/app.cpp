@@ -1,0 +1,188 @@
+#include "app/app.h"
+
+#include "app/helpers.h"
+#include "app/my_log.h"
+#include "app/switches.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+
+namespace velmora::app {
+namespace {
+
+CApp* g_app = nullptr;
+
+using platform::Current;
+
+}  // namespace
+
+Switches& TheSwitches() {
+  static Switches switches;
+  return switches;
+}
+
+CApp& TheApp() { return *g_app; }
+void SetTheApp(CApp* app) { g_app = app; }
+
+CApp::CApp() = default;
+CApp::~CApp() = default;
+
+void CApp::SetRegistryKey(const std::string& company, const std::string& application) {
+  company_ = company;
+  application_ = application;
+}
+
+std::string CApp::SectionKey(const std::string& section) const {
+  return "software\\" + company_ + "\\" + application_ + "\\" + section;
+}
+
+int32_t CApp::GetProfileInt(const std::string& section, const std::string& value, int32_t defaultValue) {
+  platform::Registry& reg = *Current().registry;
+  std::string key = SectionKey(section);
+  if (reg.CreateKey(platform::RegRoot::CurrentUser, key) != platform::kOk) return defaultValue;
+  platform::RegValue v;
+  uint32_t number = 0;
+  if (reg.GetValue(platform::RegRoot::CurrentUser, key, value, v) != platform::kOk || !v.AsDword(number))
+    return defaultValue;
+  return static_cast<int32_t>(number);
+}
+
+bool CApp::WriteProfileInt(const std::string& section, const std::string& value, int32_t number) {
+  platform::Registry& reg = *Current().registry;
+  std::string key = SectionKey(section);
+  return reg.CreateKey(platform::RegRoot::CurrentUser, key) == platform::kOk &&
+         reg.SetValue(platform::RegRoot::CurrentUser, key, value, platform::RegValue::Dword(static_cast<uint32_t>(number))) ==
+             platform::kOk;
+}
+
+std::string CApp::GetProfileString(const std::string& section, const std::string& value, const std::string& defaultValue) {
+  platform::Registry& reg = *Current().registry;
+  std::string key = SectionKey(section);
+  if (reg.CreateKey(platform::RegRoot::CurrentUser, key) != platform::kOk) return defaultValue;
+  platform::RegValue v;
+  std::string text;
+  if (reg.GetValue(platform::RegRoot::CurrentUser, key, value, v) != platform::kOk || !v.AsString(text))
+    return defaultValue;
+  return text;
+}
+
+bool CApp::WriteProfileString(const std::string& section, const std::string& value, const std::string& text) {
+  platform::Registry& reg = *Current().registry;
+  std::string key = SectionKey(section);
+  return reg.CreateKey(platform::RegRoot::CurrentUser, key) == platform::kOk &&
+         reg.SetValue(platform::RegRoot::CurrentUser, key, value, platform::RegValue::String(text)) == platform::kOk;
+}
+
+bool CApp::GetProfileBinary(const std::string& section, const std::string& value, std::vector<uint8_t>& data) {
+  platform::Registry& reg = *Current().registry;
+  std::string key = SectionKey(section);
+  if (reg.CreateKey(platform::RegRoot::CurrentUser, key) != platform::kOk) return false;
+  platform::RegValue v;
+  if (reg.GetValue(platform::RegRoot::CurrentUser, key, value, v) != platform::kOk || v.type != platform::RegType::Binary)
+    return false;
+  data = std::move(v.data);
+  return true;
+}
+
+bool CApp::WriteProfileBinary(const std::string& section, const std::string& value, std::span<const uint8_t> data) {
+  platform::Registry& reg = *Current().registry;
+  std::string key = SectionKey(section);
+  platform::RegValue v;
+  v.type = platform::RegType::Binary;
+  v.data.assign(data.begin(), data.end());
+  return reg.CreateKey(platform::RegRoot::CurrentUser, key) == platform::kOk &&
+         reg.SetValue(platform::RegRoot::CurrentUser, key, value, v) == platform::kOk;
+}
+
+void CApp::ReadSetupSettings() {
+  SetupMode = GetProfileInt(kSectionSetupMode, "SetupMode", 0);
+  SetupPortType = GetProfileInt(kSectionSetupMode, "SetupPortType", 0);
+  selection.modelName = GetProfileString(kSectionSetupMode, "SetupPrinter", "");
+  manufacturer = GetProfileString(kSectionSetupMode, "Manufacturer", "");
+  upgradePrinter = GetProfileString(kSectionSetupMode, "UpgradePrinter", "");
+  deletePrinter = GetProfileString(kSectionSetupMode, "DeletePrinter", "");
+  ConfigTcpMonMethod = GetProfileInt(kSectionSetupMode, "ConfigTcpMonMethod", 1);
+}
+
+bool CApp::StartToolkit() {
+  platform::System& sys = *Current().system;
+  comStarted_ = sys.InitializeCom();
+  if (!comStarted_) return false;
+  oleStarted_ = sys.InitializeOle();
+  if (!oleStarted_) return false;
+  wakeUpMessage_ = sys.RegisterWindowMessage(kInstanceName);
+  bool existed = false;
+  uint32_t error = 0;
+  instanceMutex_ = sys.CreateNamedMutex(kInstanceName, existed, error);
+  if (existed) {
+    instanceMutex_.reset();
+    // A second start in command-line mode must not pass for a successful command:
+    // the entry prints the result of a command that was not carried out.
+    if (TheSwitches().commandLineMode) {
+      command.resultCode = kResultNotCarriedOut;
+      Current().console->WriteError("Another Velmora instance is running; the command was not carried out.\n");
+    } else {
+      sys.BroadcastToApplications(wakeUpMessage_);
+    }
+    return false;
+  }
+  return true;
+}
+
+bool CApp::InitInstance() {
+  platform::Platform& p = Current();
+  // 1. Toolkit start and the single-instance guard.
+  if (!StartToolkit()) return false;
+  // 2-4. The rich-edit library, the custom control types and the shell manager
+  // belong to the window toolkit, which this build does not have yet.
+  // 5. Winsock 2.2.
+  if (p.system->StartWinsock() != platform::kOk) {
+    p.system->MessageBox(0, "Incorrect version of WS2_32.dll found", "Error", platform::kMbOk);
+    p.system->CleanupWinsock();
+  }
+  // 6. The load-driver privilege; its result does not matter here.
+  EnableLoadDriverPrivilege();
+  // 7-8. The setup settings.
+  SetRegistryKey(kCompanyKey, kAppName);
+  ReadSetupSettings();
+  // 9. The catalogue, the profile document and the initial profile.
+  catalogue::LoadXmlResource(platform::kResourceCatalogue, catalogue);
+  catalogue::LoadXmlResource(platform::kResourceProfile, profileDocument);
+  profile = catalogue::InitialProfile(catalogue);
+  // 10. The log in debug mode.
+  if (TheSwitches().debugMode) {
+    CMyLog::Instance().Start(p.files->ModulePath(), kAppName);
+    CMyLog::Instance().Write("Run Velmora application");
+  }
+  // 11. The interface language comes with the window toolkit.
+  // 12. Optional system modules.
+  winspoolModule = p.system->LoadModule("WinSpool.drv");
+  setupApiModule = p.system->LoadModule("SetupAPI.dll");
+  cfgmgr32Module = p.system->LoadModule("Cfgmgr32.dll");
+  bthpropsModule = p.system->LoadModule("bthprops.cpl");
+  // 13. Command-line mode runs its command here.
+  if (TheSwitches().commandLineMode) {
+    command.Run();
+    return true;
+  }
+  // 14. The wizard window is not part of this build yet.
+  p.console->WriteError(
+      "The wizard window is not available in this build yet; use the command line (velmora -help).\n");
+  return false;
+}
+
+void CApp::ExitInstance() {
+  platform::System& sys = *Current().system;
+  for (platform::ModuleHandle* m : {&winspoolModule, &setupApiModule, &cfgmgr32Module, &bthpropsModule}) {
+    if (*m) {
+      sys.FreeModule(*m);
+      *m = 0;
+    }
+  }
+  sys.CleanupWinsock();
+  instanceMutex_.reset();
+  if (oleStarted_) sys.UninitializeOle();
+  if (comStarted_) sys.UninitializeCom();
+  oleStarted_ = comStarted_ = false;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,143 @@
+#include "app/helpers.h"
+
+#include <vector>
+
+#include "app/report.h"
+#include "app/switches.h"
+#include "common/text.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+
+namespace velmora::app {
+namespace {
+
+using platform::Current;
+
+// The native machine type when the system offers IsWow64Process2.
+bool NativeMachine(uint16_t& machine) {
+  platform::Wow64Machines m;
+  if (!Current().system->IsWow64Process2(m)) return false;
+  machine = m.native;
+  return true;
+}
+
+// Owner window of the helpers' message boxes: the main window once it exists.
+uintptr_t MessageOwner() { return 0; }
+
+}  // namespace
+
+bool EnableLoadDriverPrivilege() { return Current().system->EnablePrivilege("SeLoadDriverPrivilege") == platform::kOk; }
+
+bool IsX64System() {
+  uint16_t native = 0;
+  if (NativeMachine(native)) return native == platform::kMachineAmd64;
+  bool wow64 = false;
+  return Current().system->IsWow64Process(wow64) && wow64;
+}
+
+std::string GetArchitectureFolder() {
+  uint16_t native = 0;
+  if (NativeMachine(native) && native == platform::kMachineArm64) return "arm64";
+  return IsX64System() ? "amd64" : "i386";
+}
+
+std::string GetPrintEnvironment() {
+  uint16_t native = 0;
+  if (NativeMachine(native) && native == platform::kMachineArm64) return "Windows ARM64";
+  return IsX64System() ? "Windows x64" : "Windows NT x86";
+}
+
+bool IsVistaOrLater() { return Current().system->VersionAtLeast(6, 0, 0); }
+
+std::string GetWorkFolder() {
+  platform::Files& files = *Current().files;
+  if (IsVistaOrLater()) {
+    std::string local;
+    files.LocalAppDataFolder(local);
+    std::string shortPath;
+    if (files.ShortPath(local, shortPath) != platform::kOk) shortPath = local;
+    std::string work = text::WithTrailingBackslash(shortPath) + "Velmora\\";
+    files.CreateFolderTree(work);  // the path is returned even when creation fails
+    return work;
+  }
+  std::string programFiles;
+  if (files.ProgramFilesFolder(programFiles) != platform::kOk) {
+    Current().system->MessageBox(MessageOwner(), "SHGetSpecialFolderPath failed", "Error", platform::kMbOk);
+    return "";
+  }
+  return text::WithTrailingBackslash(programFiles) + "Velmora\\";
+}
+
+std::string GetDriverDirectory() {
+  std::string dir;
+  uint32_t error = Current().spooler->GetPrinterDriverDirectory(GetPrintEnvironment(), dir);
+  if (error != platform::kOk) {
+    Current().system->MessageBox(MessageOwner(), "GetPrinterDriverDirectory failed", "Error", platform::kMbOk);
+    return "";
+  }
+  return text::WithTrailingBackslash(dir);
+}
+
+RunResult RunProcessAndWait(const std::string& commandLine) {
+  if (TheSwitches().debugMode) ReportMessage(kColorInfo, commandLine);
+  // The output-capture pipe joins here once the main window runs one.
+  platform::ProcessOutcome outcome = Current().processes->RunHiddenAndWait(commandLine, nullptr);
+  return RunResult{outcome.ran, outcome.exitCode, outcome.error};
+}
+
+void DeleteFolderContents(const std::string& folder) {
+  platform::Files& files = *Current().files;
+  std::string base = text::WithTrailingBackslash(folder);
+  std::vector<platform::FolderEntry> entries;
+  if (files.ListFolder(base, entries) != platform::kOk) return;
+  for (const platform::FolderEntry& e : entries) {
+    if (e.name == "." || e.name == "..") continue;
+    std::string path = base + e.name;
+    if (e.isFolder) {
+      DeleteFolderContents(path);
+      files.RemoveFolder(path);
+    } else {
+      files.DeleteFile(path);
+    }
+  }
+}
+
+namespace {
+
+template <typename Names>
+std::string MakeUnique(const std::string& base, const char* format, const Names& names) {
+  std::string candidate = base;
+  int n = 1;
+  bool clash = true;
+  while (clash) {
+    clash = false;
+    for (const std::string& name : names) {
+      if (text::EqualsNoCase(name, candidate)) {
+        candidate = text::Format(format, base, n++);
+        clash = true;
+        break;
+      }
+    }
+  }
+  return candidate;
+}
+
+}  // namespace
+
+std::string MakeUniquePrinterName(const std::string& base) {
+  std::vector<platform::PrinterInfo2> printers;
+  if (Current().spooler->EnumLocalPrinters(printers) != platform::kOk) return base;
+  std::vector<std::string> names;
+  for (const auto& p : printers) names.push_back(p.printerName);
+  return MakeUnique(base, "%s(%d)", names);
+}
+
+std::string MakeUniquePortName(const std::string& base) {
+  std::vector<platform::PortInfo2> ports;
+  if (Current().spooler->EnumPorts(ports) != platform::kOk) return base;
+  std::vector<std::string> names;
+  for (const auto& p : ports) names.push_back(p.portName);
+  return MakeUnique(base, "%s_%d", names);
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,52 @@
+// Win32 error numbers the program and the simulated machine use. Every failing port
+// call returns one of these (or any other Win32 error number); 0 is success.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::platform {
+
+enum : uint32_t {
+  kOk = 0,
+  kErrorInvalidFunction = 1,
+  kErrorFileNotFound = 2,
+  kErrorPathNotFound = 3,
+  kErrorAccessDenied = 5,
+  kErrorInvalidHandle = 6,
+  kErrorNotEnoughMemory = 8,
+  kErrorBadFormat = 11,
+  kErrorInvalidData = 13,
+  kErrorWriteProtect = 19,
+  kErrorSharingViolation = 32,
+  kErrorHandleEof = 38,
+  kErrorNotSupported = 50,
+  kErrorFileExists = 80,
+  kErrorInvalidParameter = 87,
+  kErrorInsufficientBuffer = 122,
+  kErrorInvalidName = 123,
+  kErrorProcNotFound = 127,
+  kErrorDirNotEmpty = 145,
+  kErrorAlreadyExists = 183,
+  kErrorEnvVarNotFound = 203,
+  kErrorMoreData = 234,
+  kErrorNoMoreItems = 259,
+  kErrorNotAllAssigned = 1300,
+  kErrorNoSuchPrivilege = 1313,
+  kErrorPrivilegeNotHeld = 1314,
+  kErrorResourceDataNotFound = 1812,
+  kErrorResourceTypeNotFound = 1813,
+  kErrorResourceNameNotFound = 1814,
+  kErrorServiceDoesNotExist = 1060,
+  kErrorServiceNotActive = 1062,
+  kErrorServiceAlreadyRunning = 1056,
+  kErrorUnknownPort = 1796,
+  kErrorUnknownPrinterDriver = 1797,
+  kErrorUnknownPrintProcessor = 1798,
+  kErrorInvalidPrinterName = 1801,
+  kErrorPrinterAlreadyExists = 1802,
+  kErrorInvalidEnvironment = 1805,
+  kRpcServerUnavailable = 1722,
+  kErrorPrinterDriverInUse = 3001,
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,32 @@
+// The set of ports one run of the program works against: the real Windows services
+// (platform/win32) or the simulated machine (platform/sim).
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/files.h"
+#include "platform/processes.h"
+#include "platform/registry.h"
+#include "platform/resources.h"
+#include "platform/spooler.h"
+#include "platform/system.h"
+
+namespace velmora::platform {
+
+struct Platform {
+  Registry* registry = nullptr;
+  System* system = nullptr;
+  Files* files = nullptr;
+  Resources* resources = nullptr;
+  Spooler* spooler = nullptr;
+  Processes* processes = nullptr;
+  Clock* clock = nullptr;
+  Console* console = nullptr;
+};
+
+// The ports of this run. Installed once by the process entry (or by a test) before
+// anything else runs; every component reaches the machine through it.
+Platform& Current();
+void Install(const Platform& platform);
+
+}  // namespace velmora::platform

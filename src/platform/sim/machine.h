@@ -1,0 +1,119 @@
+// The simulated machine: a stand-in for the Windows services behind the ports, with
+// state that persists as a scenario XML file (tests/scenarios/*.xml). It is not a
+// mock: it keeps state and answers with Windows' error numbers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace velmora::sim {
+
+struct MachineState;  // defined in machine_state.h
+
+// A clock that either follows the host's real time or is driven by hand.
+class SimClock : public platform::Clock {
+ public:
+  platform::LocalTime Now() override;
+  uint64_t TickMs() override;
+  void Sleep(uint32_t ms) override;
+
+  // Switches to manual time, starting at the given local time.
+  void SetManual(const platform::LocalTime& start);
+  bool IsManual() const;
+  void Advance(uint64_t ms);
+
+ private:
+  mutable std::mutex mutex_;
+  bool manual_ = false;
+  int64_t manualMs_ = 0;  // milliseconds since 1601-01-01 local time
+  uint64_t tick_ = 0;
+};
+
+class Machine {
+ public:
+  // A clean Windows 10 x64 (build 19045) with the spooler running, the local port
+  // monitor's ports, no printers; its drives live below the host folder `filesRoot`
+  // (created when missing).
+  explicit Machine(const std::string& filesRoot);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Replaces the state with a scenario document; on a malformed document returns false
+  // with a description and keeps the previous state.
+  bool LoadScenarioText(const std::string& xml, std::string& error);
+  bool LoadScenarioFile(const std::string& hostPath, std::string& error);
+  // The state as a scenario document (the same format LoadScenarioText reads).
+  std::string SaveScenarioText() const;
+  bool SaveScenarioFile(const std::string& hostPath, std::string& error) const;
+
+  // The ports bound to this machine. `resources` and `console` are left null: they
+  // belong to the program, not to the machine.
+  platform::Platform Ports();
+
+  // Host folder that holds the drives ("C" below it is C:\).
+  const std::string& FilesRoot() const;
+  // Host path of a Windows path on this machine (resolving letter case as Windows
+  // would against what exists).
+  std::string HostPath(const std::string& windowsPath) const;
+
+  SimClock& Clock();
+
+  // What the program showed or said, for tests: every message box (caption + "|" +
+  // text) and every debugger output line, in order.
+  std::vector<std::string> MessageBoxes() const;
+  std::vector<std::string> DebugOutput() const;
+  // The answer the next message boxes give (default kIdOk).
+  void SetMessageBoxAnswer(int answer);
+  // Window messages broadcast to applications (message ids), in order.
+  std::vector<uint32_t> Broadcasts() const;
+
+  // Direct access to the state for tests and scenario set-up. Lock with Lock().
+  MachineState& State();
+  std::unique_lock<std::recursive_mutex> Lock() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Resources held in memory: the native build's linked-in data, or what a test adds.
+class MemoryResources : public platform::Resources {
+ public:
+  void Add(const std::string& type, uint32_t id, std::vector<uint8_t> data);
+  void Add(const std::string& type, uint32_t id, std::span<const uint8_t> staticData);
+  uint32_t Find(const std::string& type, uint32_t id, std::span<const uint8_t>& data) override;
+
+ private:
+  struct Entry {
+    std::string type;
+    uint32_t id;
+    std::vector<uint8_t> owned;
+    std::span<const uint8_t> view;
+  };
+  std::vector<std::unique_ptr<Entry>> entries_;
+};
+
+// The native program's console: standard output and standard error.
+class StdConsole : public platform::Console {
+ public:
+  void Write(std::string_view text) override;
+  void WriteError(std::string_view text) override;
+};
+
+// A console that keeps what was written, for tests.
+class CaptureConsole : public platform::Console {
+ public:
+  void Write(std::string_view text) override { out += text; }
+  void WriteError(std::string_view text) override { err += text; }
+  std::string out;
+  std::string err;
+};
+
+}  // namespace velmora::sim

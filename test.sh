@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# ./test.sh — every test of both builds: the native build (simulated machine,
+# AddressSanitizer and UndefinedBehaviorSanitizer) and the Windows builds (i686, the
+# shipped program, and x86_64) with their test programs under Wine.
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+cd "$here"
+
+scripts/setup.sh || { echo "test.sh: set-up failed"; exit 1; }
+
+export WINEPREFIX="$here/.deps/wine" WINEDEBUG=-all
+# One Wine server for the whole run instead of one per test program.
+wineserver -p >/dev/null 2>&1 || true
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+
+passed=0
+failed=0
+status=0
+for preset in native win32 win64; do
+  echo "== $preset: configure and build"
+  if ! { cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset"; }; then
+    echo "== $preset: BUILD FAILED"
+    status=1
+    failed=$((failed + 1))
+    continue
+  fi
+  echo "== $preset: tests"
+  log="build/$preset/ctest.log"
+  ctest --preset "$preset" 2>&1 | tee "$log"
+  rc=${PIPESTATUS[0]}
+  [ "$rc" -ne 0 ] && status=1
+  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    f=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
+    t=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
+    passed=$((passed + t - f))
+    failed=$((failed + f))
+  elif [ "$rc" -ne 0 ]; then
+    failed=$((failed + 1))
+  fi
+done
+
+echo "total: $passed passed, $failed failed"
+exit $status
