@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Command-line runs of the built program end to end: exit code, exact standard output
+# and the simulated machine's state afterwards.
+#
+#   run_scenarios.sh <program> [runner]
+#
+# <program> is the native program, or the Windows program with <runner> the Wine
+# wrapper (scripts/wine-run.sh); both must give the same answers byte for byte.
+set -u
+prog="$1"
+runner="${2:-}"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+run() {
+  if [ -n "$runner" ]; then "$runner" "$prog" "$@"; else "$prog" "$@"; fi
+}
+check() {  # check <name> <expected exit> <expected stdout file> -- args...
+  local name="$1" want_rc="$2" want_out="$3"
+  shift 4
+  run "$@" >"$work/out" 2>"$work/err"
+  local rc=$?
+  if [ "$rc" -ne "$want_rc" ]; then
+    echo "FAIL $name: exit $rc, expected $want_rc"; sed 's/^/  stderr: /' "$work/err"; failed=$((failed + 1)); return
+  fi
+  if ! cmp -s "$work/out" "$want_out"; then
+    echo "FAIL $name: output differs"; diff <(od -c "$want_out") <(od -c "$work/out") | head -20; failed=$((failed + 1)); return
+  fi
+  echo "ok   $name"; passed=$((passed + 1))
+}
+expect() {  # expect <name> <condition command...>
+  local name="$1"
+  shift
+  if "$@"; then echo "ok   $name"; passed=$((passed + 1)); else echo "FAIL $name"; failed=$((failed + 1)); fi
+}
+
+unset VELMORA_SIM
+check "model listing" 0 "$here/expected/enum-drivers.txt" -- -enum-drivers
+check "model listing, slash form in capitals" 0 "$here/expected/enum-drivers.txt" -- /ENUM-DRIVERS
+printf 'Return Code: 1\nUnknow error.' >"$work/not-yet.txt"
+check "a command that needs the package" 1 "$work/not-yet.txt" -- -name x
+
+run -help >"$work/help" 2>/dev/null
+rc=$?
+expect "help exits 0" test "$rc" -eq 0
+expect "help names the options" grep -q -- "-enum-drivers" "$work/help"
+
+# A kept machine: the debug log lands beside the program on the machine's drive, the
+# machine is saved, and the settings stored on it survive the run.
+cp "$here/printers-and-settings.xml" "$work/m.xml"
+export VELMORA_SIM="$work/m.xml"
+check "listing on a kept machine in debug mode" 0 "$here/expected/enum-drivers.txt" -- -enum-drivers -debug
+log=$(find "$work/m.xml.d" -path '*Velmora/Log/Velmora *.log' | head -n 1)
+expect "debug log written" test -n "$log"
+if [ -n "$log" ]; then
+  expect "log starts with the byte-order mark" test "$(head -c 2 "$log" | od -An -tx1 | tr -d ' ')" = "fffe"
+  tail -c +3 "$log" | iconv -f UTF-16LE -t UTF-8 >"$work/log.txt"
+  expect "log holds the start line" grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} : Run Velmora application"$'\r'"?\$" "$work/log.txt"
+fi
+expect "machine saved" grep -q "Label Printer" "$work/m.xml"
+unset VELMORA_SIM
+
+echo "scenarios: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
