@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -15,6 +16,17 @@
 namespace velmora::sim {
 
 struct MachineState;  // defined in machine_state.h
+class Machine;
+
+// One run of an outside program on the simulated machine (see Machine::RegisterTool).
+struct ToolCall {
+  std::string commandLine;                 // the whole command line as given
+  std::string program;                     // the program part, without its quotes
+  std::vector<std::string> args;           // the arguments after the program (Windows splitting rules)
+  platform::OutputPipe* output = nullptr;  // where the child's output would go (may be null)
+};
+// The code of an outside program: runs against the machine and returns the exit code.
+using ToolHandler = std::function<uint32_t(const ToolCall& call, Machine& machine)>;
 
 // A clock that either follows the host's real time or is driven by hand.
 class SimClock : public platform::Clock {
@@ -76,7 +88,21 @@ class Machine {
 
   // Direct access to the state for tests and scenario set-up. Lock with Lock().
   MachineState& State();
+  const MachineState& State() const;
   std::unique_lock<std::recursive_mutex> Lock() const;
+
+  // Outside programs: a child command line whose program file name (ignoring case,
+  // ".exe" added when the name has no extension) is a registered tool runs `handler`
+  // on this machine; any other program fails as a missing file would (error 2). A
+  // program given with a folder must also exist as a file on the machine's drives.
+  void RegisterTool(const std::string& exeName, ToolHandler handler);
+  void UnregisterTool(const std::string& exeName);
+
+  // Windows of a running instance in this process: every message broadcast to
+  // applications is also delivered to each listener (on the broadcasting thread, with
+  // no lock held). Returns an id for RemoveBroadcastListener.
+  int AddBroadcastListener(std::function<void(uint32_t message)> listener);
+  void RemoveBroadcastListener(int id);
 
  private:
   struct Impl;

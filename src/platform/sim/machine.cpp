@@ -1,0 +1,107 @@
+// Machine: the simulated machine's core, its ports and what it recorded.
+#include "platform/sim/machine.h"
+
+#include <mutex>
+
+#include "common/text.h"
+#include "platform/sim/core.h"
+
+namespace velmora::sim {
+
+namespace fs = std::filesystem;
+
+Core::Core(const std::string& filesRoot) : state(MachineState::Clean()) {
+  std::error_code ec;
+  root = HostPathFromUtf8(filesRoot);
+  fs::create_directories(root, ec);
+  fs::path absolute = fs::absolute(root, ec);
+  if (!ec) root = absolute.lexically_normal();
+  rootUtf8 = HostPathToUtf8(root);
+}
+
+Machine::Machine(const std::string& filesRoot) : impl_(std::make_unique<Impl>()) {
+  impl_->core = std::make_shared<Core>(filesRoot);
+  impl_->core->machine = this;
+  impl_->core->EnsureStandardFolders();
+}
+
+Machine::~Machine() = default;
+
+platform::Platform Machine::Ports() {
+  Core& c = *impl_->core;
+  platform::Platform p;
+  p.registry = &c.registry;
+  p.system = &c.system;
+  p.files = &c.files;
+  p.spooler = &c.spooler;
+  p.processes = &c.processes;
+  p.clock = &c.clock;
+  return p;
+}
+
+const std::string& Machine::FilesRoot() const { return impl_->core->rootUtf8; }
+
+std::string Machine::HostPath(const std::string& windowsPath) const {
+  ResolvedPath r = impl_->core->Resolve(windowsPath);
+  if (r.error) return "";
+  return HostPathToUtf8(r.host);
+}
+
+SimClock& Machine::Clock() { return impl_->core->clock; }
+
+std::vector<std::string> Machine::MessageBoxes() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.messageBoxes;
+}
+
+std::vector<std::string> Machine::DebugOutput() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.debugOutput;
+}
+
+void Machine::SetMessageBoxAnswer(int answer) {
+  std::lock_guard lock(impl_->core->mutex);
+  impl_->core->state.session.messageBoxAnswer = answer;
+}
+
+std::vector<uint32_t> Machine::Broadcasts() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.broadcasts;
+}
+
+MachineState& Machine::State() { return impl_->core->state; }
+const MachineState& Machine::State() const { return impl_->core->state; }
+
+std::unique_lock<std::recursive_mutex> Machine::Lock() const {
+  return std::unique_lock<std::recursive_mutex>(impl_->core->mutex);
+}
+
+void Machine::RegisterTool(const std::string& exeName, ToolHandler handler) {
+  std::lock_guard lock(impl_->core->mutex);
+  impl_->core->tools[text::ToLower(exeName)] = std::move(handler);
+}
+
+void Machine::UnregisterTool(const std::string& exeName) {
+  std::lock_guard lock(impl_->core->mutex);
+  impl_->core->tools.erase(text::ToLower(exeName));
+}
+
+int Machine::AddBroadcastListener(std::function<void(uint32_t)> listener) {
+  std::lock_guard lock(impl_->core->mutex);
+  int id = impl_->core->nextListener++;
+  impl_->core->listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Machine::RemoveBroadcastListener(int id) {
+  std::lock_guard lock(impl_->core->mutex);
+  auto& l = impl_->core->listeners;
+  for (auto it = l.begin(); it != l.end(); ++it) {
+    if (it->first == id) {
+      l.erase(it);
+      return;
+    }
+  }
+}
+
+}  // namespace velmora::sim

@@ -1,0 +1,665 @@
+// The drives of the simulated machine: Windows paths mapped below the host folder
+// ("C:\x\y" -> <root>/C/x/y), letter case resolved against what exists (case-
+// insensitive, case-preserving), 8.3 short names, and the file and folder calls.
+#include <algorithm>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+
+#include "common/text.h"
+#include "platform/errors.h"
+#include "platform/sim/core.h"
+
+namespace velmora::sim {
+
+namespace fs = std::filesystem;
+using namespace platform;
+
+fs::path HostPathFromUtf8(const std::string& utf8) {
+  // Invalid sequences become U+FFFD first: a wide-character host would refuse them.
+  std::string clean = text::Utf16ToUtf8(text::Utf8ToUtf16(utf8));
+  std::u8string u(clean.begin(), clean.end());
+  try {
+    return fs::path(u);
+  } catch (const std::exception&) {
+    return fs::path();
+  }
+}
+
+std::string HostPathToUtf8(const fs::path& path) {
+  try {
+    std::u8string u = path.u8string();
+    return std::string(u.begin(), u.end());
+  } catch (const std::exception&) {
+    return "";  // a host name that has no UTF-8 form
+  }
+}
+
+uint32_t HostError(const std::error_code& ec) {
+  if (!ec) return kOk;
+  if (ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory) return kErrorPathNotFound;
+  if (ec == std::errc::permission_denied || ec == std::errc::operation_not_permitted) return kErrorAccessDenied;
+  if (ec == std::errc::no_space_on_device) return kErrorDiskFull;
+  if (ec == std::errc::directory_not_empty) return kErrorDirNotEmpty;
+  if (ec == std::errc::file_exists) return kErrorAlreadyExists;
+  if (ec == std::errc::filename_too_long) return kErrorFilenameTooLong;
+  if (ec == std::errc::read_only_file_system) return kErrorWriteProtect;
+  return kErrorIoDevice;
+}
+
+namespace {
+
+bool IsDeviceName(std::string_view name) {
+  std::string base = text::ToUpper(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL") return true;
+  if (base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0) && base[3] >= '1' && base[3] <= '9')
+    return true;
+  return false;
+}
+
+bool HasReservedCharacter(std::string_view name) {
+  for (unsigned char c : name)
+    if (c < 0x20 || c == '<' || c == '>' || c == ':' || c == '"' || c == '|' || c == '?' || c == '*' || c == '/' ||
+        c == '\\')
+      return true;
+  return false;
+}
+
+std::string FolderKey(char drive, const std::vector<std::string>& names, size_t count) {
+  std::string key(1, drive);
+  key += ':';
+  for (size_t i = 0; i < count; ++i) {
+    key += '\\';
+    key += names[i];
+  }
+  return text::ToLower(key);
+}
+
+// The names in a host folder that Windows could show, in the folder's listing order.
+struct HostEntry {
+  std::string name;
+  bool isFolder = false;
+  bool isLink = false;
+  uint64_t size = 0;
+};
+
+std::vector<HostEntry> ReadHostFolder(const fs::path& folder, bool sorted = true) {
+  std::vector<HostEntry> entries;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    HostEntry e;
+    e.name = HostPathToUtf8(it->path().filename());
+    if (!IsValidWindowsName(e.name)) continue;
+    std::error_code sec;
+    fs::file_status st = it->symlink_status(sec);
+    if (sec) continue;
+    e.isLink = fs::is_symlink(st);
+    if (!e.isLink && !fs::is_directory(st) && !fs::is_regular_file(st)) continue;
+    e.isFolder = fs::is_directory(st);
+    if (!e.isFolder && !e.isLink) e.size = it->file_size(sec);
+    entries.push_back(std::move(e));
+  }
+  if (sorted)
+    std::sort(entries.begin(), entries.end(),
+              [](const HostEntry& a, const HostEntry& b) { return CompareNamesUpper(a.name, b.name) < 0; });
+  return entries;
+}
+
+// Splits a folder path of the state ("C:\Program Files (x86)\Velmora") into its drive
+// and components, without touching the disk.
+bool SplitAbsolute(const std::string& path, char& drive, std::vector<std::string>& comps) {
+  comps.clear();
+  if (path.size() < 2 || path[1] != ':' || !std::isalpha(static_cast<unsigned char>(path[0]))) return false;
+  drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
+  size_t start = 2;
+  while (start < path.size()) {
+    size_t end = path.find_first_of("\\/", start);
+    if (end == std::string::npos) end = path.size();
+    std::string c = path.substr(start, end - start);
+    if (c == "..") {
+      if (!comps.empty()) comps.pop_back();
+    } else if (!c.empty() && c != ".") {
+      comps.push_back(c);
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string CleanShortPart(std::string_view part) {
+  std::string out;
+  std::u16string w = text::Utf8ToUtf16(part);
+  for (char16_t c : w) {
+    if (c == ' ' || c == '.') continue;
+    if (c >= 0x80) {
+      out.push_back('_');
+    } else if (c == '+' || c == ',' || c == ';' || c == '=' || c == '[' || c == ']') {
+      out.push_back('_');
+    } else {
+      out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsValidWindowsName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.back() == '.' || name.back() == ' ') return false;
+  if (HasReservedCharacter(name) || IsDeviceName(name)) return false;
+  return true;
+}
+
+bool IsValidShortName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  size_t dot = name.find('.');
+  std::string_view base = name.substr(0, dot);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string_view::npos && ext.empty()) return false;
+  auto ok = [](unsigned char c) {
+    return std::isalnum(c) || std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
+  };
+  for (unsigned char c : base)
+    if (c >= 0x80 || !ok(c)) return false;
+  for (unsigned char c : ext)
+    if (c >= 0x80 || !ok(c)) return false;
+  return true;
+}
+
+std::string MakeShortName(std::string_view longName, const std::vector<std::string>& taken) {
+  std::string_view s = longName;
+  while (!s.empty() && s.front() == '.') s.remove_prefix(1);
+  size_t dot = s.rfind('.');
+  std::string base = CleanShortPart(dot == std::string_view::npos ? s : s.substr(0, dot));
+  std::string ext = dot == std::string_view::npos ? std::string() : CleanShortPart(s.substr(dot + 1));
+  if (ext.size() > 3) ext.resize(3);
+  if (base.empty()) base = "_";
+  for (uint32_t n = 1;; ++n) {
+    std::string tail = "~" + std::to_string(n);
+    std::string candidate = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
+    if (!ext.empty()) candidate += "." + ext;
+    bool used = false;
+    for (const auto& t : taken) {
+      if (text::EqualsNoCase(t, candidate)) {
+        used = true;
+        break;
+      }
+    }
+    if (!used) return candidate;
+  }
+}
+
+std::string ResolvedPath::WindowsPath() const {
+  std::string out(1, drive);
+  out += ":\\";
+  for (size_t i = 0; i < actual.size(); ++i) {
+    if (i) out += '\\';
+    out += actual[i];
+  }
+  return out;
+}
+
+uint32_t ResolvedPath::MissingError() const { return ParentIsFolder() ? kErrorFileNotFound : kErrorPathNotFound; }
+
+// ---- the core's drive mapping ------------------------------------------------------------
+
+std::string Core::ShortNameOf(const std::string& folderKey, const std::string& longName) {
+  std::lock_guard lock(mutex);
+  auto it = state.shortNames.find(folderKey);
+  if (it == state.shortNames.end()) return "";
+  for (const auto& e : it->second)
+    if (text::EqualsNoCase(e.longName, longName)) return e.shortName;
+  return "";
+}
+
+std::string Core::LongNameOf(const std::string& folderKey, const std::string& shortName) {
+  std::lock_guard lock(mutex);
+  auto it = state.shortNames.find(folderKey);
+  if (it == state.shortNames.end()) return "";
+  for (const auto& e : it->second)
+    if (text::EqualsNoCase(e.shortName, shortName)) return e.longName;
+  return "";
+}
+
+void Core::AssignShortNames(const std::string& folderKey, const fs::path& hostFolder) {
+  std::lock_guard lock(mutex);
+  std::vector<HostEntry> entries = ReadHostFolder(hostFolder);
+  auto& given = state.shortNames[folderKey];
+  std::vector<std::string> taken;
+  for (const auto& e : entries) taken.push_back(e.name);
+  for (const auto& g : given) taken.push_back(g.shortName);
+  for (const auto& e : entries) {
+    if (IsValidShortName(e.name)) continue;
+    bool has = false;
+    for (const auto& g : given) {
+      if (text::EqualsNoCase(g.longName, e.name)) {
+        has = true;
+        break;
+      }
+    }
+    if (has) continue;
+    std::string shortName = MakeShortName(e.name, taken);
+    taken.push_back(shortName);
+    given.push_back({e.name, shortName});
+  }
+  if (given.empty()) state.shortNames.erase(folderKey);
+}
+
+ResolvedPath Core::Resolve(const std::string& windowsPath) {
+  ResolvedPath r;
+  std::string p = windowsPath;
+  std::replace(p.begin(), p.end(), '/', '\\');
+  if (p.empty()) {
+    r.error = kErrorPathNotFound;
+    return r;
+  }
+  if (p.rfind("\\\\?\\", 0) == 0) {
+    p = p.substr(4);
+    if (text::StartsWithNoCase(p, "UNC\\")) {
+      r.error = kErrorBadNetPath;
+      return r;
+    }
+  } else if (p.rfind("\\\\.\\", 0) == 0) {
+    r.error = kErrorInvalidName;  // devices are not files of the drives
+    return r;
+  } else if (p.rfind("\\\\", 0) == 0) {
+    r.error = kErrorBadNetPath;  // no network on the simulated machine
+    return r;
+  }
+
+  // The current folder is the program's own folder.
+  char cwdDrive = 'C';
+  std::vector<std::string> cwd;
+  {
+    std::lock_guard lock(mutex);
+    std::string module = state.ModulePath();
+    if (SplitAbsolute(module, cwdDrive, cwd) && !cwd.empty()) cwd.pop_back();
+  }
+
+  std::string rest;
+  std::vector<std::string> comps;
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
+    r.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(p[0])));
+    rest = p.substr(2);
+    if (rest.empty() || rest[0] != '\\') {
+      r.absolute = false;
+      if (r.drive == cwdDrive) comps = cwd;
+    }
+  } else {
+    r.absolute = false;
+    r.drive = cwdDrive;
+    rest = p;
+    if (rest[0] != '\\') comps = cwd;
+  }
+
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find('\\', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string c = rest.substr(start, end - start);
+    start = end + 1;
+    if (c.empty() || c == ".") continue;
+    if (c == "..") {
+      if (!comps.empty()) comps.pop_back();  // ".." stops at the drive's root
+      continue;
+    }
+    while (!c.empty() && (c.back() == '.' || c.back() == ' ')) c.pop_back();
+    if (c.empty()) continue;
+    if (HasReservedCharacter(c) || IsDeviceName(c) || text::Utf16ToUtf8(text::Utf8ToUtf16(c)) != c) {
+      r.error = kErrorInvalidName;
+      return r;
+    }
+    if (c.size() > 255) {
+      r.error = kErrorFilenameTooLong;
+      return r;
+    }
+    comps.push_back(std::move(c));
+  }
+  r.trailingSeparator = !rest.empty() && rest.back() == '\\' && !comps.empty();
+  r.given = comps;
+  r.actual = comps;
+
+  fs::path cur = root / std::string(1, r.drive);
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(cur, ec))) {
+    r.error = kErrorPathNotFound;  // no such drive
+    return r;
+  }
+  bool curIsFolder = true;
+  for (size_t i = 0; i < comps.size(); ++i) {
+    if (!curIsFolder) break;
+    std::string folderKey = FolderKey(r.drive, r.actual, i);
+    std::vector<HostEntry> entries = ReadHostFolder(cur, false);
+    const HostEntry* match = nullptr;
+    for (const auto& e : entries) {
+      if (e.name == comps[i]) {
+        match = &e;
+        break;
+      }
+      if (!match && text::EqualsNoCase(e.name, comps[i])) match = &e;
+    }
+    if (!match && comps[i].find('~') != std::string::npos) {
+      AssignShortNames(folderKey, cur);
+      std::string longName = LongNameOf(folderKey, comps[i]);
+      for (const auto& e : entries) {
+        if (!longName.empty() && text::EqualsNoCase(e.name, longName)) {
+          match = &e;
+          break;
+        }
+      }
+    }
+    if (!match) break;
+    if (match->isLink) {
+      r.error = kErrorAccessDenied;  // links could lead out of the drives
+      return r;
+    }
+    r.actual[i] = match->name;
+    cur /= HostPathFromUtf8(match->name);
+    curIsFolder = match->isFolder;
+    r.found = i + 1;
+  }
+  r.lastFoundIsFolder = curIsFolder;
+  for (size_t i = r.found; i < comps.size(); ++i) cur /= HostPathFromUtf8(comps[i]);
+  r.host = cur;
+  return r;
+}
+
+void Core::EnsureStandardFolders() {
+  std::vector<std::string> folders;
+  {
+    std::lock_guard lock(mutex);
+    folders.push_back(state.user.profileFolder);
+    folders.push_back(state.user.localAppData);
+    folders.push_back("C:\\Program Files");
+    if (state.os.nativeMachine != kMachineI386) folders.push_back("C:\\Program Files (x86)");
+    folders.push_back(state.ProgramFilesFolder());
+    std::string module = state.ModulePath();
+    size_t slash = module.find_last_of('\\');
+    if (slash != std::string::npos) folders.push_back(module.substr(0, slash));
+    std::string spool = state.program.windowsFolder + "\\System32\\spool\\drivers\\";
+    folders.push_back(spool + "W32X86");
+    if (state.os.nativeMachine == kMachineAmd64 || state.os.nativeMachine == kMachineArm64)
+      folders.push_back(spool + "x64");
+    if (state.os.nativeMachine == kMachineArm64) folders.push_back(spool + "ARM64");
+  }
+  std::error_code ec;
+  fs::create_directories(root / "C", ec);
+  for (const auto& f : folders) {
+    ResolvedPath r = Resolve(f);
+    if (r.error || r.Exists() || !r.absolute) continue;
+    fs::create_directories(r.host, ec);
+  }
+}
+
+// ---- files -------------------------------------------------------------------------------
+
+namespace {
+
+class SimFile : public File {
+ public:
+  SimFile(std::weak_ptr<Core> core, std::string key, fs::path host)
+      : core_(std::move(core)), key_(std::move(key)), host_(std::move(host)) {
+    stream_.open(host_, std::ios::in | std::ios::out | std::ios::binary);
+  }
+  ~SimFile() override {
+    stream_.close();
+    auto core = core_.lock();
+    if (!core) return;
+    std::lock_guard lock(core->mutex);
+    auto it = core->openFiles.find(key_);
+    if (it != core->openFiles.end() && --it->second <= 0) core->openFiles.erase(it);
+  }
+  bool IsOpen() const { return stream_.is_open(); }
+
+  uint32_t Write(const void* data, size_t size) override {
+    if (!stream_.is_open()) return kErrorInvalidHandle;
+    stream_.clear();
+    stream_.seekp(static_cast<std::streamoff>(pos_));
+    stream_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    stream_.flush();
+    if (!stream_) {
+      stream_.clear();
+      return kErrorIoDevice;
+    }
+    pos_ += size;
+    return kOk;
+  }
+
+  uint32_t Read(void* data, size_t size, size_t& read) override {
+    read = 0;
+    if (!stream_.is_open()) return kErrorInvalidHandle;
+    stream_.clear();
+    stream_.seekg(static_cast<std::streamoff>(pos_));
+    stream_.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
+    read = static_cast<size_t>(stream_.gcount());
+    stream_.clear();
+    pos_ += read;
+    return kOk;  // at the end of the file ReadFile succeeds with nothing read
+  }
+
+  uint32_t SeekToEnd() override {
+    uint64_t size = 0;
+    uint32_t err = Size(size);
+    if (err) return err;
+    pos_ = size;
+    return kOk;
+  }
+
+  uint32_t SetEndOfFile() override {
+    if (!stream_.is_open()) return kErrorInvalidHandle;
+    stream_.flush();
+    stream_.close();
+    std::error_code ec;
+    fs::resize_file(host_, pos_, ec);
+    stream_.open(host_, std::ios::in | std::ios::out | std::ios::binary);
+    if (ec) return HostError(ec);
+    return stream_.is_open() ? static_cast<uint32_t>(kOk) : static_cast<uint32_t>(kErrorIoDevice);
+  }
+
+  uint32_t Size(uint64_t& size) override {
+    if (!stream_.is_open()) return kErrorInvalidHandle;
+    stream_.clear();
+    stream_.seekg(0, std::ios::end);
+    std::streamoff end = stream_.tellg();
+    stream_.clear();
+    if (end < 0) return kErrorIoDevice;
+    size = static_cast<uint64_t>(end);
+    return kOk;
+  }
+
+ private:
+  std::weak_ptr<Core> core_;
+  std::string key_;
+  fs::path host_;
+  std::fstream stream_;
+  uint64_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string SimFiles::ModulePath() {
+  std::lock_guard lock(core_.mutex);
+  return core_.state.ModulePath();
+}
+
+uint32_t SimFiles::LocalAppDataFolder(std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  if (core_.state.failures.localAppData) return core_.state.failures.localAppData;
+  path = core_.state.user.localAppData;
+  return kOk;
+}
+
+uint32_t SimFiles::ProgramFilesFolder(std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  if (core_.state.failures.programFiles) return core_.state.failures.programFiles;
+  path = core_.state.ProgramFilesFolder();
+  return kOk;
+}
+
+uint32_t SimFiles::ShortPath(const std::string& path, std::string& shortPath) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path);
+  if (r.error) return r.error;
+  if (!r.Exists()) return r.MissingError();
+  // The drive letter stays as written.
+  std::string out(1, path.size() >= 2 && path[1] == ':' ? path[0] : r.drive);
+  out += ":\\";
+  fs::path host = core_.root / std::string(1, r.drive);
+  for (size_t i = 0; i < r.actual.size(); ++i) {
+    if (i) out += '\\';
+    if (IsValidShortName(r.given[i])) {
+      out += r.given[i];
+    } else {
+      std::string key = FolderKey(r.drive, r.actual, i);
+      std::string s = core_.ShortNameOf(key, r.actual[i]);
+      if (s.empty()) {
+        core_.AssignShortNames(key, host);
+        s = core_.ShortNameOf(key, r.actual[i]);
+      }
+      out += s.empty() ? r.actual[i] : s;
+    }
+    host /= HostPathFromUtf8(r.actual[i]);
+  }
+  if (r.trailingSeparator) out += '\\';
+  shortPath = out;
+  return kOk;
+}
+
+uint32_t SimFiles::CreateFolder(const std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path);
+  if (r.error) return r.error;
+  if (r.IsRoot()) return kErrorAccessDenied;
+  if (r.Exists()) return kErrorAlreadyExists;
+  if (!r.ParentIsFolder()) return kErrorPathNotFound;
+  std::error_code ec;
+  fs::create_directory(r.host, ec);
+  return HostError(ec);
+}
+
+uint32_t SimFiles::CreateFolderTree(const std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path);
+  if (r.error) return r.error;
+  if (!r.absolute) return kErrorBadPathname;
+  if (r.Exists()) return r.lastFoundIsFolder ? kErrorAlreadyExists : kErrorFileExists;
+  if (!r.lastFoundIsFolder) return kErrorPathNotFound;  // a file stands in the way
+  std::error_code ec;
+  fs::create_directories(r.host, ec);
+  return HostError(ec);
+}
+
+uint32_t SimFiles::RemoveFolder(const std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path);
+  if (r.error) return r.error;
+  if (!r.Exists()) return r.MissingError();
+  if (r.IsRoot()) return kErrorAccessDenied;
+  if (!r.lastFoundIsFolder) return kErrorDirectory;
+  std::error_code ec;
+  if (!fs::is_empty(r.host, ec)) return ec ? HostError(ec) : kErrorDirNotEmpty;
+  fs::remove(r.host, ec);
+  return HostError(ec);
+}
+
+uint32_t SimFiles::DeleteFile(const std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path);
+  if (r.error) return r.error;
+  if (!r.Exists()) return r.MissingError();
+  if (r.lastFoundIsFolder) return kErrorAccessDenied;
+  if (core_.openFiles.count(text::ToLower(r.WindowsPath()))) return kErrorSharingViolation;
+  std::error_code ec;
+  fs::remove(r.host, ec);
+  return HostError(ec);
+}
+
+uint32_t SimFiles::ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(folder);
+  if (r.error) return r.error;
+  if (!r.IsFolder()) return kErrorPathNotFound;
+  if (!r.IsRoot()) {
+    entries.push_back({".", true, 0});
+    entries.push_back({"..", true, 0});
+  }
+  for (const auto& e : ReadHostFolder(r.host)) {
+    if (e.isLink) continue;
+    entries.push_back({e.name, e.isFolder, e.size});
+  }
+  return entries.empty() ? kErrorFileNotFound : kOk;
+}
+
+bool SimFiles::Exists(const std::string& path, bool* isFolder) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path);
+  if (!r.Exists()) return false;
+  if (isFolder) *isFolder = r.lastFoundIsFolder;
+  return true;
+}
+
+std::unique_ptr<File> SimFiles::Open(const std::string& path, CreateDisposition disposition, uint32_t& error) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path);
+  error = r.error;
+  if (error) return nullptr;
+  bool exists = r.Exists();
+  if (r.IsRoot() || (exists && r.lastFoundIsFolder)) {
+    error = kErrorAccessDenied;
+    return nullptr;
+  }
+  if (!r.ParentIsFolder()) {
+    error = kErrorPathNotFound;
+    return nullptr;
+  }
+  std::string key = text::ToLower(r.WindowsPath());
+  if (exists && core_.openFiles.count(key)) {
+    error = kErrorSharingViolation;  // the other handle writes and shares reading only
+    return nullptr;
+  }
+  bool create = false;
+  switch (disposition) {
+    case CreateDisposition::CreateNew:
+      if (exists) {
+        error = kErrorFileExists;
+        return nullptr;
+      }
+      create = true;
+      break;
+    case CreateDisposition::CreateAlways:
+      create = true;
+      break;
+    case CreateDisposition::OpenExisting:
+      if (!exists) {
+        error = kErrorFileNotFound;
+        return nullptr;
+      }
+      break;
+    case CreateDisposition::OpenAlways:
+      create = !exists;
+      break;
+    default:
+      error = kErrorInvalidParameter;
+      return nullptr;
+  }
+  if (create) {
+    std::ofstream make(r.host, std::ios::out | std::ios::binary | std::ios::trunc);
+    if (!make.is_open()) {
+      error = kErrorAccessDenied;
+      return nullptr;
+    }
+  }
+  ++core_.openFiles[key];  // given back by the handle's destructor
+  auto file = std::make_unique<SimFile>(core_.weak_from_this(), key, r.host);
+  if (!file->IsOpen()) {
+    error = kErrorAccessDenied;
+    return nullptr;
+  }
+  return file;
+}
+
+}  // namespace velmora::sim

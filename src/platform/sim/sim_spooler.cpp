@@ -1,0 +1,41 @@
+// The print spooler of the simulated machine. Every call is a remote procedure call
+// to the spooler service: with the "Spooler" service not running it fails with 1722.
+#include <mutex>
+
+#include "platform/errors.h"
+#include "platform/sim/core.h"
+
+namespace velmora::sim {
+
+using namespace platform;
+
+uint32_t SimSpooler::EnumLocalPrinters(std::vector<PrinterInfo2>& printers) {
+  printers.clear();
+  std::lock_guard lock(core_.mutex);
+  if (!core_.state.SpoolerRunning()) return kRpcServerUnavailable;
+  for (const auto& p : core_.state.spooler.printers) {
+    printers.push_back(p.info);
+    printers.back().serverName.clear();  // local printers carry no server name
+  }
+  return kOk;
+}
+
+uint32_t SimSpooler::EnumPorts(std::vector<PortInfo2>& ports) {
+  ports.clear();
+  std::lock_guard lock(core_.mutex);
+  if (!core_.state.SpoolerRunning()) return kRpcServerUnavailable;
+  ports = core_.state.spooler.ports;
+  return kOk;
+}
+
+uint32_t SimSpooler::GetPrinterDriverDirectory(const std::string& environment, std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  if (!core_.state.SpoolerRunning()) return kRpcServerUnavailable;
+  std::string name = environment.empty() ? NativeEnvironment(core_.state.os) : environment;
+  const PrintEnvironment* env = FindPrintEnvironment(name);
+  if (!env) return kErrorInvalidEnvironment;
+  path = core_.state.program.windowsFolder + "\\system32\\spool\\DRIVERS\\" + env->folder;
+  return kOk;
+}
+
+}  // namespace velmora::sim

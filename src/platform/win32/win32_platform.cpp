@@ -1,0 +1,49 @@
+#include "platform/win32/win32_platform.h"
+
+#include "platform/win32/win32_api.h"
+#include "platform/win32/win32_clock.h"
+#include "platform/win32/win32_console.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_processes.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_resources.h"
+#include "platform/win32/win32_spooler.h"
+#include "platform/win32/win32_system.h"
+
+namespace velmora::platform::win32 {
+
+platform::Platform MakePlatform() {
+  static Win32Registry registry;
+  static Win32System system;
+  static Win32Files files;
+  static Win32Resources resources;
+  static Win32Spooler spooler;
+  static Win32Processes processes;
+  static Win32Clock clock;
+  static Win32Console console;
+  platform::Platform p;
+  p.registry = &registry;
+  p.system = &system;
+  p.files = &files;
+  p.resources = &resources;
+  p.spooler = &spooler;
+  p.processes = &processes;
+  p.clock = &clock;
+  p.console = &console;
+  return p;
+}
+
+std::string ArgumentTextAfterProgramName(std::wstring_view s) {
+  size_t i = 0;
+  if (!s.empty() && s[0] == L'"') {
+    // A quoted program name ends at the next quote, whatever precedes it.
+    i = s.find(L'"', 1);
+    i = i == std::wstring_view::npos ? s.size() : i + 1;
+  } else {
+    while (i < s.size() && s[i] != L' ' && s[i] != L'\t') ++i;
+  }
+  while (i < s.size() && (s[i] == L' ' || s[i] == L'\t')) ++i;
+  return Narrow(s.substr(i));
+}
+
+}  // namespace velmora::platform::win32
