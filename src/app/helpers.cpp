@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/report.h"
+#include "common/report.h"
 #include "app/switches.h"
 #include "common/text.h"
 #include "platform/errors.h"

@@ -208,6 +208,15 @@ std::string NativeEnvironment(const OsFacts& os) {
   }
 }
 
+std::string ProcessEnvironment(const OsFacts& os) {
+  switch (os.processMachine) {
+    case platform::kMachineI386: return "Windows NT x86";
+    case platform::kMachineAmd64: return "Windows x64";
+    case platform::kMachineArm64: return "Windows ARM64";
+    default: return NativeEnvironment(os);
+  }
+}
+
 SimPrinter* SpoolerState::FindPrinter(std::string_view name) {
   for (auto& p : printers)
     if (text::EqualsNoCase(p.info.printerName, name)) return &p;

@@ -156,6 +156,9 @@ const PrintEnvironment* FindPrintEnvironment(std::string_view name);  // ignorin
 const std::vector<PrintEnvironment>& PrintEnvironments();
 // The environment of the system's native machine ("Windows x64" on amd64).
 std::string NativeEnvironment(const OsFacts& os);
+// The environment of the program's own process ("Windows NT x86" for the 32-bit
+// program); the native one when the process machine is unknown.
+std::string ProcessEnvironment(const OsFacts& os);
 
 // ---- 8.3 short names ---------------------------------------------------------------
 

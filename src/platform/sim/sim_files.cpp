@@ -392,6 +392,16 @@ void Core::EnsureStandardFolders() {
     if (r.error || r.Exists() || !r.absolute) continue;
     fs::create_directories(r.host, ec);
   }
+  // The program's own file (empty: nothing reads it).
+  std::string module;
+  {
+    std::lock_guard lock(mutex);
+    module = state.ModulePath();
+  }
+  ResolvedPath r = Resolve(module);
+  if (!r.error && r.absolute && !r.IsRoot() && !r.Exists() && r.ParentIsFolder()) {
+    std::ofstream make(r.host, std::ios::out | std::ios::binary);
+  }
 }
 
 // ---- files -------------------------------------------------------------------------------

@@ -86,13 +86,7 @@ uint32_t SimRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
   std::vector<std::string> parts;
   if (!SplitKeyPath(root, path, parts)) return kErrorBadPathname;
   std::lock_guard lock(core_.mutex);
-  if (parts.empty()) {
-    // RegDeleteTree with no subkey empties the key itself.
-    RegistryKey& r = core_.state.Root(root);
-    r.subkeys.clear();
-    r.values.clear();
-    return platform::kOk;
-  }
+  if (parts.empty()) return platform::kErrorInvalidParameter;  // never the whole root
   std::string last = parts.back();
   parts.pop_back();
   RegistryKey* parent = FindKey(core_.state, root, parts);

@@ -31,7 +31,8 @@ uint32_t SimSpooler::EnumPorts(std::vector<PortInfo2>& ports) {
 uint32_t SimSpooler::GetPrinterDriverDirectory(const std::string& environment, std::string& path) {
   std::lock_guard lock(core_.mutex);
   if (!core_.state.SpoolerRunning()) return kRpcServerUnavailable;
-  std::string name = environment.empty() ? NativeEnvironment(core_.state.os) : environment;
+  // No environment: the client asks for its own, the environment of the calling process.
+  std::string name = environment.empty() ? ProcessEnvironment(core_.state.os) : environment;
   const PrintEnvironment* env = FindPrintEnvironment(name);
   if (!env) return kErrorInvalidEnvironment;
   path = core_.state.program.windowsFolder + "\\system32\\spool\\DRIVERS\\" + env->folder;

@@ -1,8 +1,8 @@
-#include "app/report.h"
+#include "common/report.h"
 
 #include <mutex>
 
-namespace velmora::app {
+namespace velmora {
 namespace {
 std::mutex g_sinkLock;
 MessageSink g_sink;
@@ -22,4 +22,4 @@ void ReportMessage(uint32_t color, const std::string& text) {
   if (sink) sink(color, text);
 }
 
-}  // namespace velmora::app
+}  // namespace velmora
