@@ -65,9 +65,11 @@ std::vector<std::string> SplitArguments(std::string_view s) {
       if (c == '"') {
         ++i;
         if (quoted && i < s.size() && s[i] == '"') {
-          // A doubled quote inside a quoted part stands for one quote.
+          // A doubled quote inside a quoted part stands for one quote and ends the
+          // quoted part, as the system's splitting does.
           cur.push_back('"');
           ++i;
+          quoted = false;
         } else {
           quoted = !quoted;
         }

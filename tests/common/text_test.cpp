@@ -107,6 +107,9 @@ TEST(CommandLine, QuotingRoundTrips) {
       for (size_t n = rng() % 8; n; --n) a.push_back(alphabet[rng() % (sizeof alphabet - 1)]);
     ASSERT_EQ(cmdline::SplitArguments(cmdline::Join(args)), args) << cmdline::Join(args);
   }
+  // A doubled quote inside quotes is one quote and ends the quoted part.
+  EXPECT_EQ(cmdline::SplitArguments("\"a\"\"b\" c"), (std::vector<std::string>{"a\"b c"}));
+  EXPECT_EQ(cmdline::SplitArguments("  a\\\\\"b c\"  "), (std::vector<std::string>{"a\\b c"}));
   EXPECT_EQ(cmdline::QuoteArgument("plain"), "plain");
   EXPECT_EQ(cmdline::QuoteArgument(""), "\"\"");
   EXPECT_EQ(cmdline::QuoteArgument("a b\\"), "\"a b\\\\\"");

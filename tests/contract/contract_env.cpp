@@ -52,7 +52,11 @@ void Contract::SetUp() {
 }
 
 void Contract::TearDown() {
-  if (env_ && !env_->scratch.empty()) RemoveTree(*env_->ports.files, env_->scratch);
+  if (env_ && !env_->scratch.empty()) {
+    RemoveTree(*env_->ports.files, env_->scratch);
+    // The common parent goes when no other run still uses it.
+    env_->ports.files->RemoveFolder(env_->scratch.substr(0, env_->scratch.find_last_of('\\')));
+  }
   env_.reset();
 }
 

@@ -274,6 +274,8 @@ TEST_F(SimFilesTest, ShortPathsAreStableAndResolve) {
 
 TEST_F(SimFilesTest, TheCleanMachineHasItsStandardFolders) {
   EXPECT_EQ(files().ModulePath(), "C:\\Program Files (x86)\\Velmora\\velmora.exe");
+  bool isFile = true;
+  EXPECT_TRUE(files().Exists(files().ModulePath(), &isFile) && !isFile);
   std::string path;
   ASSERT_EQ(files().LocalAppDataFolder(path), 0u);
   EXPECT_EQ(path, "C:\\Users\\Admin\\AppData\\Local");

@@ -48,6 +48,7 @@ TEST_F(SimRegistryTest, MissingKeysAndValuesAnswerFileNotFound) {
   EXPECT_EQ(reg().EnumSubKeys(cu, "Software\\Missing", names), platform::kErrorFileNotFound);
   EXPECT_EQ(reg().EnumValueNames(cu, "Software\\Missing", names), platform::kErrorFileNotFound);
   EXPECT_EQ(reg().CreateKey(cu, "\\Software\\B"), kErrorBadPathname);
+  EXPECT_EQ(reg().DeleteKeyTree(cu, ""), platform::kErrorInvalidParameter);  // never the whole root
 }
 
 TEST_F(SimRegistryTest, SubkeysListInRegistryOrderAndValuesInCreationOrder) {

@@ -53,7 +53,7 @@ TEST_F(SimScenarioTest, ExampleScenariosDescribeTheirMachines) {
   ASSERT_TRUE(ports.system->IsWow64Process2(m));
   EXPECT_EQ(m.native, kMachineArm64);
   EXPECT_EQ(m.process, kMachineI386);
-  ASSERT_EQ(ports.spooler->GetPrinterDriverDirectory("", path), 0u);
+  ASSERT_EQ(ports.spooler->GetPrinterDriverDirectory("Windows ARM64", path), 0u);
   EXPECT_EQ(path, "C:\\Windows\\system32\\spool\\DRIVERS\\ARM64");
   EXPECT_TRUE(ports.files->Exists(path));
 

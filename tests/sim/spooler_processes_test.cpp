@@ -35,7 +35,7 @@ TEST_F(SimSpoolerTest, DriverDirectoryPerEnvironment) {
     const char* path;
   };
   const Case cases[] = {
-      {"", 0, "C:\\Windows\\system32\\spool\\DRIVERS\\x64"},  // the native environment
+      {"", 0, "C:\\Windows\\system32\\spool\\DRIVERS\\W32X86"},  // the 32-bit program's own
       {"Windows x64", 0, "C:\\Windows\\system32\\spool\\DRIVERS\\x64"},
       {"windows nt X86", 0, "C:\\Windows\\system32\\spool\\DRIVERS\\W32X86"},
       {"Windows ARM64", 0, "C:\\Windows\\system32\\spool\\DRIVERS\\ARM64"},
@@ -47,10 +47,10 @@ TEST_F(SimSpoolerTest, DriverDirectoryPerEnvironment) {
     EXPECT_EQ(path, c.path) << c.environment;
   }
   auto lock = machine.Lock();
-  machine.State().os.nativeMachine = kMachineI386;
+  machine.State().os.processMachine = kMachineAmd64;  // a 64-bit build of the program
   std::string path;
   ASSERT_EQ(spooler().GetPrinterDriverDirectory("", path), 0u);
-  EXPECT_EQ(path, "C:\\Windows\\system32\\spool\\DRIVERS\\W32X86");
+  EXPECT_EQ(path, "C:\\Windows\\system32\\spool\\DRIVERS\\x64");
 }
 
 TEST_F(SimSpoolerTest, EveryCallFailsWith1722WhileTheSpoolerIsNotRunning) {
