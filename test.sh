@@ -9,8 +9,9 @@ cd "$here"
 scripts/setup.sh || { echo "test.sh: set-up failed"; exit 1; }
 
 export WINEPREFIX="$here/.deps/wine" WINEDEBUG=-all
-# One Wine server for the whole run instead of one per test program.
-wineserver -p >/dev/null 2>&1 || true
+# One Wine server for the whole run, its system processes detached from the tests'
+# output pipes (see scripts/wine-start.sh).
+scripts/wine-start.sh
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
 passed=0
