@@ -27,5 +27,6 @@ cmake --build --preset "$preset" --target velmora >&2 || { echo "run.sh: build f
 if [ $native -eq 1 ]; then
   exec "build/native/velmora" "$@"
 else
+  scripts/wine-start.sh 30 >&2
   exec scripts/wine-run.sh "build/win32/velmora.exe" "$@"
 fi
