@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "catalogue/extraction.h"
 #include "common/text.h"
 #include "platform/platform.h"
 
@@ -171,9 +172,18 @@ void CAppCommand::Run() {
     ListModels();
     return;
   }
-  // 4-6. Package extraction and the commands that need it join with the engine.
-  console.WriteError("This command is not available in this build yet.\n");
-  resultCode = kResultNotCarriedOut;
+  // 4. The tools and the manufacturer's driver set into the working folder.
+  if (!catalogue::ExtractPackage(app.profile.Name)) {
+    resultCode = kResultExtractFailed;
+    return;
+  }
+  // 5. Dispatch. The commands join with the engine.
+  if (install || remove || importSettings || exportSettings) {
+    console.WriteError("This command is not available in this build yet.\n");
+    resultCode = kResultNotCarriedOut;
+  } else {
+    resultCode = kResultNothingToDo;
+  }
 }
 
 void CAppCommand::ListModels() {

@@ -7,11 +7,29 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/clock.h"
 
 namespace velmora::engine {
+
+// The setup library's error numbers for a file it refuses (what Error() gives).
+inline constexpr uint32_t kInfErrorEmptyFile = 1006;                   // ERROR_FILE_INVALID: no bytes at all
+inline constexpr uint32_t kInfErrorExpectedSectionName = 0xE0000000;  // a line before the first section
+inline constexpr uint32_t kInfErrorBadSectionNameLine = 0xE0000001;   // "[" without "]" on its line
+inline constexpr uint32_t kInfErrorSectionNameTooLong = 0xE0000002;   // more than 255 characters
+inline constexpr uint32_t kInfErrorGeneralSyntax = 0xE0000003;        // a NUL character inside the text
+inline constexpr uint32_t kInfErrorWrongInfStyle = 0xE0000100;        // no Windows NT-style [Version] signature
+inline constexpr uint32_t kInfErrorClassMismatch = 0xE0000201;        // [Version] names another class than "Printer"
+
+// Limits of the reader: a longer file is refused (ERROR_NOT_ENOUGH_MEMORY); a key or
+// value longer than the field limit (UTF-16 code units) is cut, and a value grows to at
+// most the string limit through %key% substitution, as the setup library cuts them.
+inline constexpr uint64_t kInfMaxFileBytes = 32u << 20;
+inline constexpr size_t kInfMaxFieldLength = 511;
+inline constexpr size_t kInfMaxStringLength = 4097;
+inline constexpr size_t kInfMaxSectionNameLength = 255;
 
 struct InfLine {
   std::string key;                  // field 0
@@ -31,9 +49,16 @@ class CInfFile {
   // Drops what is held, then reads and parses the file (through the files port).
   // False when the file cannot be read or is not an INF the setup library would open.
   bool Open(const std::string& path);
-  // The same on bytes already in memory (UTF-8, UTF-16LE with BOM, or the ANSI code
-  // page as the setup library reads them).
+  // The same on bytes already in memory: UTF-16LE (with a byte-order mark, or recognised
+  // by its first character), UTF-8 with a byte-order mark, otherwise UTF-8 when the bytes
+  // are valid UTF-8 and Windows-1252 when they are not (docs/inf-reader.md).
   bool Parse(std::span<const uint8_t> bytes);
+
+  // Why the last Open or Parse failed: a Win32 error of the files port, ERROR_NOT_ENOUGH_MEMORY
+  // (8) for input beyond the reader's limits, or one of the kInfError numbers above; 0 after
+  // success. ErrorLine is the 1-based line of a syntax error (0 otherwise).
+  uint32_t Error() const { return error_; }
+  uint32_t ErrorLine() const { return errorLine_; }
 
   const std::vector<InfSection>& Sections() const { return sections_; }
   // Look-ups ignore case; sections and lines keep file order.
@@ -51,7 +76,13 @@ class CInfFile {
   std::string GetDriverVersion() const;
 
  private:
+  void Clear();
+
   std::vector<InfSection> sections_;
+  // Section index by upper-cased name.
+  std::unordered_map<std::string, size_t> index_;
+  uint32_t error_ = 0;
+  uint32_t errorLine_ = 0;
 };
 
 // The numbered INF of the current manufacturer ({work}Drivers\{Name}\{Name}{i}.inf)

@@ -8,6 +8,7 @@
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
+#include "platform/services.h"
 #include "platform/spooler.h"
 #include "platform/system.h"
 
@@ -19,6 +20,7 @@ struct Platform {
   Files* files = nullptr;
   Resources* resources = nullptr;
   Spooler* spooler = nullptr;
+  Services* services = nullptr;
   Processes* processes = nullptr;
   Clock* clock = nullptr;
   Console* console = nullptr;

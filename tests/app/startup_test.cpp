@@ -85,8 +85,8 @@ TEST_F(StartupTest, CommandResults) {
                                                     "<Driver name='Kept' usbname='K'/><Driver name=",
        "", "-enum-drivers", "driver:,\t\tpnp:;\r\ndriver:Kept,\t\tpnp:K;\r\n", 0},
       {"help", kCatalogue, kProfiles, "-help", CAppCommand::UsageText(), 0},
-      {"a command this build cannot carry out yet", kCatalogue, kProfiles, "-name x",
-       "Return Code: 1\nUnknow error.", 1},
+      {"a command with a program that carries no package", kCatalogue, kProfiles, "-name x",
+       "Return Code: 10040\nExtract driver package failed.", 10040},
   };
   for (const auto& c : cases) {
     TestMachine fresh;

@@ -40,8 +40,11 @@ expect() {  # expect <name> <condition command...>
 unset VELMORA_SIM
 check "model listing" 0 "$here/expected/enum-drivers.txt" -- -enum-drivers
 check "model listing, slash form in capitals" 0 "$here/expected/enum-drivers.txt" -- /ENUM-DRIVERS
+# 10039 arrives as 10039 mod 256 = 55 in a Linux exit status.
+printf 'Return Code: 10039\nInvalid Parameters: No command needs to be executed.' >"$work/nothing.txt"
+check "no command: the package is extracted, then 10039" 55 "$work/nothing.txt" -- -name x
 printf 'Return Code: 1\nUnknow error.' >"$work/not-yet.txt"
-check "a command that needs the package" 1 "$work/not-yet.txt" -- -name x
+check "a command the engine does not carry out yet" 1 "$work/not-yet.txt" -- -remove -printer X
 
 run -help >"$work/help" 2>/dev/null
 rc=$?
@@ -61,6 +64,14 @@ if [ -n "$log" ]; then
   expect "log holds the start line" grep -qE "^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} : Run Velmora application"$'\r'"?\$" "$work/log.txt"
 fi
 expect "machine saved" grep -q "Label Printer" "$work/m.xml"
+# The extraction wrote the tools and the driver set into the working folder.
+VELMORA_SIM="$work/m.xml" run -name x >/dev/null 2>&1
+drivers="$work/m.xml.d/C/Users/Administrator/AppData/Local/Velmora/Drivers"
+for f in devcon32.exe devcon64.exe devconARM64.exe devconXP32.exe ZivoVODx86.exe ZivoVODx64.exe ZivoVODarm64.exe \
+         DrvInstallerSvc.exe Velmora/Velmora0.inf Velmora/Velmora0.cat Velmora/Velmora1.inf Velmora/Velmora1.cat \
+         Velmora/amd64/VelmoraUNI.dll Velmora/i386/VelmoraUI.dll Velmora/Velmora0/VL-420D.dat; do
+  expect "extracted $f" test -s "$drivers/$f"
+done
 unset VELMORA_SIM
 
 echo "scenarios: $passed passed, $failed failed"

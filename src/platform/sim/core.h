@@ -148,10 +148,33 @@ class SimProcesses : public platform::Processes {
  public:
   explicit SimProcesses(Core& core) : core_(core) {}
   platform::ProcessOutcome RunHiddenAndWait(const std::string& commandLine, platform::OutputPipe* output) override;
+  std::unique_ptr<platform::OutputPipe> CreateOutputPipe(uint32_t& error) override;
 
  private:
   Core& core_;
 };
+
+class SimServices : public platform::Services {
+ public:
+  explicit SimServices(Core& core) : core_(core) {}
+  uint32_t OpenManager(uint32_t access, platform::ServiceHandle& manager) override;
+  uint32_t Open(platform::ServiceHandle manager, const std::string& name, uint32_t access,
+                platform::ServiceHandle& service) override;
+  uint32_t Create(platform::ServiceHandle manager, const std::string& name, const platform::ServiceConfig& config,
+                  uint32_t access, platform::ServiceHandle& service) override;
+  uint32_t QueryStatus(platform::ServiceHandle service, platform::ServiceStatus& status) override;
+  uint32_t QueryConfig(platform::ServiceHandle service, platform::ServiceConfig& config) override;
+  uint32_t Start(platform::ServiceHandle service) override;
+  uint32_t Stop(platform::ServiceHandle service, platform::ServiceStatus& status) override;
+  uint32_t Delete(platform::ServiceHandle service) override;
+  uint32_t Close(platform::ServiceHandle handle) override;
+
+ private:
+  Core& core_;
+};
+
+// The system's "sc" program (sc.exe in system32): "sc delete NAME" (docs/services.md).
+uint32_t RunServiceControlTool(const ToolCall& call, Machine& machine);
 
 // The machine's core. Every adapter locks `mutex` around its use of `state`.
 class Core : public std::enable_shared_from_this<Core> {
@@ -175,6 +198,13 @@ class Core : public std::enable_shared_from_this<Core> {
   SimFiles files{*this};
   SimSpooler spooler{*this};
   SimProcesses processes{*this};
+  SimServices services{*this};
+
+  // Brings the services' timed state changes up to the clock's present and removes the
+  // services marked for deletion that are stopped with no handle open (lock held).
+  void SettleServices();
+  // Whether the "Spooler" service is running at this moment (lock held).
+  bool SpoolerRunning();
 
   // Resolves a Windows path on the drives (lock held by the caller or not: it locks).
   ResolvedPath Resolve(const std::string& windowsPath);

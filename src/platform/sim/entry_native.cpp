@@ -15,6 +15,7 @@
 #include "common/cmdline.h"
 #include "platform/sim/embedded.h"
 #include "platform/sim/machine.h"
+#include "packaged_tools.h"
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   int exitCode = 1;
   {
     sim::Machine machine(root);
+    tools::RegisterPackagedTools(machine);
     if (!temporary && fs::exists(state, ec)) {
       std::string error;
       if (!machine.LoadScenarioFile(state, error)) {

@@ -23,6 +23,8 @@ Machine::Machine(const std::string& filesRoot) : impl_(std::make_unique<Impl>())
   impl_->core = std::make_shared<Core>(filesRoot);
   impl_->core->machine = this;
   impl_->core->EnsureStandardFolders();
+  // The system's own programs found on the search path.
+  RegisterTool("sc.exe", RunServiceControlTool);
 }
 
 Machine::~Machine() = default;
@@ -35,6 +37,7 @@ platform::Platform Machine::Ports() {
   p.files = &c.files;
   p.spooler = &c.spooler;
   p.processes = &c.processes;
+  p.services = &c.services;
   p.clock = &c.clock;
   return p;
 }
@@ -67,6 +70,11 @@ void Machine::SetMessageBoxAnswer(int answer) {
 std::vector<uint32_t> Machine::Broadcasts() const {
   std::lock_guard lock(impl_->core->mutex);
   return impl_->core->state.session.broadcasts;
+}
+
+std::vector<uint32_t> Machine::ServiceManagerOpens() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.serviceManagerOpens;
 }
 
 MachineState& Machine::State() { return impl_->core->state; }

@@ -85,6 +85,8 @@ class Machine {
   void SetMessageBoxAnswer(int answer);
   // Window messages broadcast to applications (message ids), in order.
   std::vector<uint32_t> Broadcasts() const;
+  // The access mask asked by every OpenSCManager call, in order.
+  std::vector<uint32_t> ServiceManagerOpens() const;
 
   // Direct access to the state for tests and scenario set-up. Lock with Lock().
   MachineState& State();
@@ -95,6 +97,7 @@ class Machine {
   // ".exe" added when the name has no extension) is a registered tool runs `handler`
   // on this machine; any other program fails as a missing file would (error 2). A
   // program given with a folder must also exist as a file on the machine's drives.
+  // The system's "sc.exe" is registered from the start (docs/services.md).
   void RegisterTool(const std::string& exeName, ToolHandler handler);
   void UnregisterTool(const std::string& exeName);
 

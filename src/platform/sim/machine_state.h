@@ -101,12 +101,26 @@ struct Failures {
   uint32_t winsockStart = 0;  // WSAStartup's error (e.g. 10092)
   uint32_t localAppData = 0;  // error of the local app data folder query
   uint32_t programFiles = 0;  // error of the program files folder query
+  // Error of OpenSCManager when more than a standard user holds is asked (connect,
+  // enumerate, lock status, read control); 5 plays a user who is not an administrator.
+  uint32_t serviceManager = 0;
 };
 
 struct SimModule {
   std::string name;                  // file name, e.g. "bthprops.cpl"
   std::vector<std::string> exports;  // function names (compared exactly)
 };
+
+// What a service does when the manager starts or stops it.
+enum : uint32_t {
+  kOnStartRun = 0,     // start pending for startDelayMs, then running
+  kOnStartHang = 1,    // start pending for ever (never reaches running)
+  kOnStopStop = 0,     // stop pending for stopDelayMs, then stopped
+  kOnStopRefuse = 1,   // the stop control is refused (1052): the service does not accept stop
+  kOnStopHang = 2,     // stop pending for ever
+};
+// A pending state without a timer: it lasts until something else changes it.
+inline constexpr uint32_t kNoTimer = 0xFFFFFFFF;
 
 struct SimService {
   std::string name;
@@ -115,6 +129,21 @@ struct SimService {
   uint32_t serviceType = 0x10;  // SERVICE_WIN32_OWN_PROCESS
   uint32_t startType = kStartDemand;
   uint32_t state = kServiceStopped;
+  uint32_t errorControl = 1;  // SERVICE_ERROR_NORMAL
+  // Timed state changes (docs/simulated-machine.md): StartService and a stop control
+  // begin a pending state that ends after the delay on the machine's clock.
+  uint32_t startDelayMs = 0;
+  uint32_t stopDelayMs = 0;
+  uint32_t onStart = kOnStartRun;
+  uint32_t onStop = kOnStopStop;
+  // DeleteService was called: the service goes once it is stopped and no handle is open.
+  bool markedForDelete = false;
+  // The delay of the current pending state as begun, or its time left as loaded
+  // (kNoTimer = no timer). The clock tick at which it ends (not persisted) is fixed when
+  // it begins, or at the first look after loading.
+  uint32_t pendingLeftMs = kNoTimer;
+  bool pendingEndKnown = false;
+  uint64_t pendingEndTick = 0;
 };
 
 // ---- print spooler ----------------------------------------------------------------
@@ -189,6 +218,15 @@ struct Session {
   };
   std::vector<LoadedModule> loadedModules;
   platform::ModuleHandle nextModuleHandle = 0x10000000;
+  // Open handles of the service control manager: a manager handle has no service name.
+  struct ServiceHandleEntry {
+    std::string service;  // "" for a manager handle
+    uint32_t access = 0;  // granted rights (generic rights mapped)
+  };
+  std::map<uintptr_t, ServiceHandleEntry> serviceHandles;
+  uintptr_t nextServiceHandle = 0x5C0000;
+  // The access mask of every OpenSCManager call, as asked, in order.
+  std::vector<uint32_t> serviceManagerOpens;
 };
 
 // ---- the machine --------------------------------------------------------------------
@@ -217,6 +255,8 @@ struct MachineState {
 
   RegistryKey& Root(platform::RegRoot root);
   SimService* FindService(std::string_view name);
+  // Whether the stored state of "Spooler" is running. The state at this moment, with
+  // pending starts and stops moved on by the clock, is Core::SpoolerRunning.
   bool SpoolerRunning() const;
 
   // The module path and program files folder in force (derived from the OS facts

@@ -148,6 +148,9 @@ constexpr NamedNumber kStartTypes[] = {{"boot", kStartBoot},
                                        {"auto", kStartAuto},
                                        {"demand", kStartDemand},
                                        {"disabled", kStartDisabled}};
+constexpr NamedNumber kErrorControls[] = {{"ignore", 0}, {"normal", 1}, {"severe", 2}, {"critical", 3}};
+constexpr NamedNumber kOnStart[] = {{"run", kOnStartRun}, {"hang", kOnStartHang}};
+constexpr NamedNumber kOnStop[] = {{"stop", kOnStopStop}, {"refuse", kOnStopRefuse}, {"hang", kOnStopHang}};
 constexpr NamedNumber kRegTypes[] = {{"none", 0},  {"sz", 1},       {"expand_sz", 2}, {"binary", 3},
                                      {"dword", 4}, {"multi_sz", 7}, {"qword", 11}};
 
@@ -319,6 +322,16 @@ class Loader {
     return Fail(n, "attribute \"" + std::string(name) + "\" has an unknown value: \"" + a.value() + "\"");
   }
 
+  // One of the table's names only (no numbers).
+  template <size_t N>
+  bool NamedOnly(const pugi::xml_node& n, const char* name, const NamedNumber (&table)[N], uint32_t& out) {
+    auto a = n.attribute(name);
+    if (!a || FindNamed(table, a.value(), out)) return true;
+    std::string names;
+    for (const auto& e : table) names += std::string(names.empty() ? "" : ", ") + e.name;
+    return Fail(n, "attribute \"" + std::string(name) + "\" must be one of " + names + ": \"" + a.value() + "\"");
+  }
+
   bool MachineType(const pugi::xml_node& n, const char* name, uint16_t& out) {
     auto a = n.attribute(name);
     if (!a) return true;
@@ -402,9 +415,10 @@ class Loader {
 
   bool FailuresSection(const pugi::xml_node& n) {
     auto& f = s_.failures;
-    return CheckAttributes(n, {"com", "ole", "winsockStart", "localAppData", "programFiles"}) &&
+    return CheckAttributes(n, {"com", "ole", "winsockStart", "localAppData", "programFiles", "serviceManager"}) &&
            Bool(n, "com", f.com) && Bool(n, "ole", f.ole) && Num(n, "winsockStart", f.winsockStart) &&
-           Num(n, "localAppData", f.localAppData) && Num(n, "programFiles", f.programFiles) && NoChildren(n);
+           Num(n, "localAppData", f.localAppData) && Num(n, "programFiles", f.programFiles) &&
+           Num(n, "serviceManager", f.serviceManager) && NoChildren(n);
   }
 
   bool Privileges(const pugi::xml_node& n) {
@@ -462,7 +476,9 @@ class Loader {
              if (std::string_view(c.name()) != "service") return UnknownElement(c);
              std::string name;
              bool remove;
-             if (!CheckAttributes(c, {"name", "displayName", "binaryPath", "type", "start", "state", "remove"}) ||
+             if (!CheckAttributes(c, {"name", "displayName", "binaryPath", "type", "start", "state", "errorControl",
+                                      "startDelay", "stopDelay", "onStart", "onStop", "pending", "deleted",
+                                      "remove"}) ||
                  !Required(c, "name", name) || !Removed(c, remove) || !Unique(c, seen, name) || !NoChildren(c))
                return false;
              auto& list = s_.services;
@@ -478,9 +494,25 @@ class Loader {
                svc.displayName = name;
                it = list.insert(list.end(), svc);
              }
-             return Str(c, "displayName", it->displayName) && Str(c, "binaryPath", it->binaryPath) &&
-                    Num(c, "type", it->serviceType) && Named(c, "start", kStartTypes, it->startType) &&
-                    Named(c, "state", kServiceStates, it->state);
+             if (!Str(c, "displayName", it->displayName) || !Str(c, "binaryPath", it->binaryPath) ||
+                 !Num(c, "type", it->serviceType) || !Named(c, "start", kStartTypes, it->startType) ||
+                 !Named(c, "state", kServiceStates, it->state) ||
+                 !NamedOnly(c, "errorControl", kErrorControls, it->errorControl) ||
+                 !Num(c, "startDelay", it->startDelayMs) || !Num(c, "stopDelay", it->stopDelayMs) ||
+                 !NamedOnly(c, "onStart", kOnStart, it->onStart) || !NamedOnly(c, "onStop", kOnStop, it->onStop) ||
+                 !Bool(c, "deleted", it->markedForDelete))
+               return false;
+             // A pending state keeps a timer only when the document gives the time left.
+             if (c.attribute("state")) it->pendingLeftMs = kNoTimer;
+             if (c.attribute("pending")) {
+               if (it->state != kServiceStartPending && it->state != kServiceStopPending)
+                 return Fail(c, "attribute \"pending\" needs the state start_pending or stop_pending");
+               uint32_t left = 0;
+               if (!Num(c, "pending", left)) return false;
+               if (left == kNoTimer) return Fail(c, "attribute \"pending\" is not a number in range");
+               it->pendingLeftMs = left;
+             }
+             return true;
            });
   }
 
@@ -641,8 +673,8 @@ class Loader {
     return CheckAttributes(n, {}) && Children(n, [&](const pugi::xml_node& c) {
              if (std::string_view(c.name()) != "key") return UnknownElement(c);
              std::string path;
-             bool remove;
-             RegistryKey* root;
+             bool remove = false;
+             RegistryKey* root = nullptr;
              std::vector<std::string> parts;
              if (!CheckAttributes(c, {"path", "remove"}) || !Required(c, "path", path) || !Removed(c, remove) ||
                  !RegistryPath(c, path, root, parts))
@@ -884,6 +916,7 @@ std::string Save(const MachineState& s, const SimClock& clockRef) {
   Set(failures, "winsockStart", s.failures.winsockStart);
   Set(failures, "localAppData", s.failures.localAppData);
   Set(failures, "programFiles", s.failures.programFiles);
+  Set(failures, "serviceManager", s.failures.serviceManager);
 
   pugi::xml_node privileges = m.append_child("privileges");
   for (const auto& p : s.user.privileges) Set(privileges.append_child("privilege"), "name", p);
@@ -897,15 +930,35 @@ std::string Save(const MachineState& s, const SimClock& clockRef) {
     Set(n, "exports", exports);
   }
 
+  SimClock& clock = const_cast<SimClock&>(clockRef);
+  const uint64_t now = clock.TickMs();
   pugi::xml_node services = m.append_child("services");
   for (const auto& svc : s.services) {
+    // The state at this moment: a pending state whose time is up has ended.
+    uint32_t state = svc.state;
+    uint32_t left = kNoTimer;
+    if ((state == kServiceStartPending || state == kServiceStopPending) && svc.pendingLeftMs != kNoTimer) {
+      left = svc.pendingLeftMs;
+      if (svc.pendingEndKnown) left = svc.pendingEndTick > now ? static_cast<uint32_t>(svc.pendingEndTick - now) : 0;
+      if (left == 0) {
+        state = state == kServiceStartPending ? kServiceRunning : kServiceStopped;
+        left = kNoTimer;
+      }
+    }
     pugi::xml_node n = services.append_child("service");
     Set(n, "name", svc.name);
     Set(n, "displayName", svc.displayName);
     Set(n, "binaryPath", svc.binaryPath);
     Set(n, "type", Hex(svc.serviceType));
     Set(n, "start", NameOf(kStartTypes, svc.startType));
-    Set(n, "state", NameOf(kServiceStates, svc.state));
+    Set(n, "state", NameOf(kServiceStates, state));
+    Set(n, "errorControl", NameOf(kErrorControls, svc.errorControl));
+    if (svc.startDelayMs) Set(n, "startDelay", svc.startDelayMs);
+    if (svc.stopDelayMs) Set(n, "stopDelay", svc.stopDelayMs);
+    if (svc.onStart != kOnStartRun) Set(n, "onStart", NameOf(kOnStart, svc.onStart));
+    if (svc.onStop != kOnStopStop) Set(n, "onStop", NameOf(kOnStop, svc.onStop));
+    if (left != kNoTimer) Set(n, "pending", left);
+    if (svc.markedForDelete) Set(n, "deleted", std::string("true"));
   }
 
   pugi::xml_node spooler = m.append_child("spooler");
@@ -972,7 +1025,6 @@ std::string Save(const MachineState& s, const SimClock& clockRef) {
     }
   }
 
-  SimClock& clock = const_cast<SimClock&>(clockRef);
   if (clock.IsManual()) Set(m.append_child("clock"), "now", FormatTime(clock.Now()));
 
   std::ostringstream out;

@@ -1,6 +1,9 @@
 // Child processes on the simulated machine: the program of a command line runs when
 // it is a registered tool (and, when given with a folder, exists as a file on the
 // drives); anything else fails as a missing file does.
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 
 #include "common/cmdline.h"
@@ -66,6 +69,73 @@ ProcessOutcome SimProcesses::RunHiddenAndWait(const std::string& commandLine, Ou
   outcome.exitCode = handler(call, *core_.machine);
   outcome.ran = true;
   return outcome;
+}
+
+}  // namespace velmora::sim
+
+namespace velmora::sim {
+namespace {
+
+// The capture pipe of the simulated machine: a byte queue between the tools that
+// write into it (ToolCall::output) and the reading thread.
+class SimOutputPipe : public platform::OutputPipe {
+ public:
+  size_t Read(std::span<uint8_t> buffer) override {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return readClosed_ || writeClosed_ || !bytes_.empty(); });
+    if (readClosed_ || bytes_.empty()) return 0;
+    size_t n = std::min(buffer.size(), bytes_.size());
+    std::copy_n(bytes_.begin(), n, buffer.begin());
+    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n));
+    return n;
+  }
+  bool Write(std::string_view bytes) override {
+    {
+      std::lock_guard lock(mutex_);
+      // A pipe whose read end is gone fails the write (ERROR_NO_DATA on Windows).
+      if (writeClosed_ || readClosed_) return false;
+      bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    }
+    cv_.notify_all();
+    return true;
+  }
+  void CloseWriteEnd() override {
+    {
+      std::lock_guard lock(mutex_);
+      writeClosed_ = true;
+    }
+    cv_.notify_all();
+  }
+  void CloseReadEnd() override {
+    {
+      std::lock_guard lock(mutex_);
+      readClosed_ = true;
+      bytes_.clear();
+    }
+    cv_.notify_all();
+  }
+  // The simulated process has no console handles of its own: the tools write
+  // through ToolCall::output.
+  bool MakeStandardOutput() override { return true; }
+  void RestoreStandardOutput() override {}
+  // The simulated machine's code page is UTF-8.
+  std::string Decode(std::span<const uint8_t> bytes) const override {
+    return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::deque<uint8_t> bytes_;
+  bool writeClosed_ = false;
+  bool readClosed_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::OutputPipe> SimProcesses::CreateOutputPipe(uint32_t& error) {
+  error = 0;
+  return std::make_unique<SimOutputPipe>();
 }
 
 }  // namespace velmora::sim

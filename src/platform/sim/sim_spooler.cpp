@@ -1,5 +1,6 @@
 // The print spooler of the simulated machine. Every call is a remote procedure call
-// to the spooler service: with the "Spooler" service not running it fails with 1722.
+// to the spooler service: with the "Spooler" service not running at that moment (its
+// timed state changes included) it fails with 1722.
 #include <mutex>
 
 #include "platform/errors.h"
@@ -12,7 +13,7 @@ using namespace platform;
 uint32_t SimSpooler::EnumLocalPrinters(std::vector<PrinterInfo2>& printers) {
   printers.clear();
   std::lock_guard lock(core_.mutex);
-  if (!core_.state.SpoolerRunning()) return kRpcServerUnavailable;
+  if (!core_.SpoolerRunning()) return kRpcServerUnavailable;
   for (const auto& p : core_.state.spooler.printers) {
     printers.push_back(p.info);
     printers.back().serverName.clear();  // local printers carry no server name
@@ -23,14 +24,14 @@ uint32_t SimSpooler::EnumLocalPrinters(std::vector<PrinterInfo2>& printers) {
 uint32_t SimSpooler::EnumPorts(std::vector<PortInfo2>& ports) {
   ports.clear();
   std::lock_guard lock(core_.mutex);
-  if (!core_.state.SpoolerRunning()) return kRpcServerUnavailable;
+  if (!core_.SpoolerRunning()) return kRpcServerUnavailable;
   ports = core_.state.spooler.ports;
   return kOk;
 }
 
 uint32_t SimSpooler::GetPrinterDriverDirectory(const std::string& environment, std::string& path) {
   std::lock_guard lock(core_.mutex);
-  if (!core_.state.SpoolerRunning()) return kRpcServerUnavailable;
+  if (!core_.SpoolerRunning()) return kRpcServerUnavailable;
   // No environment: the client asks for its own, the environment of the calling process.
   std::string name = environment.empty() ? ProcessEnvironment(core_.state.os) : environment;
   const PrintEnvironment* env = FindPrintEnvironment(name);

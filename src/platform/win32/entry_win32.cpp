@@ -22,6 +22,7 @@
 #include "platform/win32/win32_console.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_resources.h"
+#include "packaged_tools.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ int RunOnSimulatedMachine(const std::wstring& scenario, const std::string& argum
   int exitCode = 1;
   {
     velmora::sim::Machine machine(filesRoot);
+    velmora::tools::RegisterPackagedTools(machine);
     bool ready = true;
     if (!scenario.empty() && ::GetFileAttributesW(scenario.c_str()) != INVALID_FILE_ATTRIBUTES) {
       std::string error;

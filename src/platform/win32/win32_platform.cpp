@@ -7,6 +7,7 @@
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_resources.h"
+#include "platform/win32/win32_services.h"
 #include "platform/win32/win32_spooler.h"
 #include "platform/win32/win32_system.h"
 
@@ -18,6 +19,7 @@ platform::Platform MakePlatform() {
   static Win32Files files;
   static Win32Resources resources;
   static Win32Spooler spooler;
+  static Win32Services services;
   static Win32Processes processes;
   static Win32Clock clock;
   static Win32Console console;
@@ -27,6 +29,7 @@ platform::Platform MakePlatform() {
   p.files = &files;
   p.resources = &resources;
   p.spooler = &spooler;
+  p.services = &services;
   p.processes = &processes;
   p.clock = &clock;
   p.console = &console;

@@ -1,0 +1,144 @@
+// The grid: a table with a header row (row 0, the column titles) and data rows from 1.
+// A column can hold check boxes. Cells carry text, a text colour and a check state;
+// rows carry user data and a tag. One row can be current (and selected).
+//
+// Clicks: a click on a row makes it current and selected and raises "click"
+// (wParam = row, lParam = column); it does not change any check box: the program
+// decides what a click means. A right click makes the row current and raises
+// "itemrclick". A click on the header row makes row 0 current.
+//
+// Virtual mode: the grid holds only a row count; when rows are shown (after
+// Refresh(), a row-count change or when the grid becomes visible), the backend asks
+// the program to fill each shown row by raising "drawitem" (wParam = row); the handler
+// sets that row's cells.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/control.h"
+
+namespace velmora::ui {
+
+enum class CellType { Text, CheckBox };
+
+class Grid : public Control {
+ public:
+  struct Column {
+    std::string text;
+    int width = 0;  // 0: share the room left
+    CellType type = CellType::Text;
+    int textId = 0;
+    std::string layoutText;
+  };
+  struct Cell {
+    std::string text;
+    uint32_t color = 0;  // 0xAARRGGBB; 0 = the grid's text colour
+    bool checked = false;
+  };
+  struct Row {
+    std::vector<Cell> cells;
+    std::string userData;
+    int64_t tag = 0;
+    bool selected = false;
+  };
+
+  ControlKind Kind() const override { return ControlKind::Grid; }
+  std::string_view ClassName() const override { return "Grid"; }
+  bool IsA(std::string_view typeName) const override;
+
+  // Columns.
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  const Column& ColumnAt(int column) const { return columns_.at(static_cast<size_t>(column)); }
+  int AddColumn(std::string_view title, int width = 0, CellType type = CellType::Text);
+  void RemoveAllColumns();
+  bool SetColumnText(int column, std::string_view title);
+  bool SetColumnWidth(int column, int width);
+  bool SetColumnCellType(int column, CellType type);
+  CellType ColumnCellType(int column) const;
+
+  // Rows. Data rows are 1..DataRowCount(); row 0 is the header.
+  int DataRowCount() const { return static_cast<int>(rows_.size()); }
+  // Appends a data row; returns its index.
+  int AppendRow();
+  // Inserts before data row `row` (1..DataRowCount()+1); returns the index or -1.
+  int InsertRow(int row);
+  bool DeleteRow(int row);
+  // Removes every data row; the columns stay.
+  void ClearRows();
+
+  // Cells. Row 0 reads the column titles (and writing it sets them). Out-of-range
+  // reads give "" / 0 / false; out-of-range writes return false.
+  std::string CellText(int row, int column) const;
+  bool SetCellText(int row, int column, std::string_view text);
+  uint32_t CellColor(int row, int column) const;
+  bool SetCellColor(int row, int column, uint32_t argb);
+  bool CellChecked(int row, int column) const;
+  bool SetCellChecked(int row, int column, bool checked);
+  // Every data row's cell in that column unchecked.
+  void UncheckAll(int column);
+
+  const std::string& RowUserData(int row) const;
+  bool SetRowUserData(int row, std::string_view data);
+  int64_t RowTag(int row) const;
+  bool SetRowTag(int row, int64_t tag);
+
+  // Current row: -1 none, 0 the header, 1.. a data row.
+  int CurrentRow() const { return currentRow_; }
+  bool SetCurrentRow(int row);
+  // Single selection: selects the row (and makes it current), deselecting the others;
+  // row -1 clears.
+  bool SelectRow(int row);
+  bool IsRowSelected(int row) const;
+  int SelectedRow() const;
+
+  // Virtual mode.
+  bool IsVirtual() const { return virtual_; }
+  void SetVirtual(bool isVirtual);
+  // The number of data rows in virtual mode (cells of the rows kept are emptied and
+  // filled again by "drawitem").
+  void SetVirtualRowCount(int count);
+  // Shows the rows again: in virtual mode the shown rows are asked for anew.
+  void Refresh();
+  // Whether the shown rows must be drawn again (backends clear it with Draw()).
+  bool NeedsDraw() const { return needsDraw_; }
+  // Backends: the rows first..last (inclusive, data rows) are being shown. In virtual
+  // mode each raises "drawitem" first. Clears NeedsDraw().
+  void Draw(int firstRow, int lastRow);
+
+  // Sorts the data rows by the text of a column, ignoring case, stable; orderFlag 0
+  // ascending, otherwise descending. Rows keep their cells, checks, data and
+  // selection; the current row follows its row. False in virtual mode or for a
+  // column that does not exist.
+  bool SortRows(int column, int orderFlag);
+
+  // User input (driver or native backend).
+  bool UserClickRow(int row, int column);
+  bool UserRightClickRow(int row, int column);
+  bool UserDoubleClickRow(int row, int column);
+
+  bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;
+
+ protected:
+  void OnShown() override;
+
+ private:
+  friend class LayoutBuilder;
+  friend class Window;
+  Row* RowAt(int row);
+  const Row* RowAt(int row) const;
+  // A cell to write (made when the row has fewer cells), or nullptr.
+  Cell* CellAt(int row, int column);
+  const Cell* CellAt(int row, int column) const;
+  bool UserRowInput(NotifyKind kind, int row, int column);
+
+  std::vector<Column> columns_;
+  std::vector<Row> rows_;
+  int currentRow_ = -1;
+  bool virtual_ = false;
+  bool needsDraw_ = false;
+};
+
+}  // namespace velmora::ui

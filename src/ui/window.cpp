@@ -1,0 +1,645 @@
+// Windows: building, the control index, dispatch of notifications and messages,
+// modal runs, timers and layout language files.
+#include "ui/window.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+#include "ui/grid.h"
+#include "ui/language.h"
+#include "ui/layout_builder.h"
+#include "ui/toolkit.h"
+
+namespace velmora::ui {
+
+namespace {
+
+constexpr int kIdCancel = 2;
+
+std::string Upper(std::string_view s) { return text::ToUpper(s); }
+
+// Every control of a subtree, parents before children.
+std::vector<Control*> Subtree(Control* root) {
+  std::vector<Control*> out;
+  std::vector<Control*> stack{root};
+  while (!stack.empty()) {
+    Control* c = stack.back();
+    stack.pop_back();
+    out.push_back(c);
+    for (int i = c->ChildCount() - 1; i >= 0; --i) stack.push_back(c->ChildAt(i));
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Notify and Form
+
+std::string_view NotifyKindName(NotifyKind kind) {
+  switch (kind) {
+    case NotifyKind::Click:
+      return "click";
+    case NotifyKind::ItemClick:
+      return "itemclick";
+    case NotifyKind::ItemRightClick:
+      return "itemrclick";
+    case NotifyKind::ItemActivate:
+      return "itemactivate";
+    case NotifyKind::Timer:
+      return "timer";
+    case NotifyKind::TextChanged:
+      return "textchanged";
+    case NotifyKind::SelectChanged:
+      return "selectchanged";
+    case NotifyKind::DrawItem:
+      return "drawitem";
+    case NotifyKind::WindowInit:
+      return "windowinit";
+    case NotifyKind::MenuCommand:
+      return "menu";
+    case NotifyKind::Return:
+      return "return";
+    case NotifyKind::Custom:
+      return "custom";
+  }
+  return "";
+}
+
+bool Notify::SenderIs(std::string_view name) const {
+  return sender != nullptr && text::EqualsNoCase(sender->Name(), name);
+}
+
+std::string_view Notify::SenderName() const { return sender != nullptr ? std::string_view(sender->Name()) : ""; }
+
+Form::~Form() {
+  if (window_ != nullptr) window_->RemoveForm(this);
+}
+
+void Form::Dispatch(const Notify& n) {
+  switch (n.kind) {
+    case NotifyKind::Click:
+      OnClick(n);
+      break;
+    case NotifyKind::Timer:
+      OnTimer(n);
+      break;
+    case NotifyKind::TextChanged:
+      OnTextChanged(n);
+      break;
+    case NotifyKind::SelectChanged:
+      OnSelectChanged(n);
+      break;
+    case NotifyKind::DrawItem:
+      OnDrawItem(n);
+      break;
+    case NotifyKind::ItemRightClick:
+      OnItemRightClick(n);
+      break;
+    case NotifyKind::MenuCommand:
+      OnMenuCommand(n);
+      break;
+    case NotifyKind::WindowInit:
+      OnWindowInit(n);
+      break;
+    default:
+      OnOtherNotify(n);
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------
+// Construction and forms
+
+Window::Window() = default;
+
+Window::~Window() {
+  if (handle_ != 0) DestroyImpl(false);
+  for (Form* f : forms_) f->window_ = nullptr;
+}
+
+void Window::AddForm(Form* form) {
+  if (form == nullptr || std::find(forms_.begin(), forms_.end(), form) != forms_.end()) return;
+  if (form->window_ != nullptr) form->window_->RemoveForm(form);
+  forms_.push_back(form);
+  form->window_ = this;
+}
+
+void Window::RemoveForm(Form* form) {
+  auto it = std::find(forms_.begin(), forms_.end(), form);
+  if (it == forms_.end()) return;
+  forms_.erase(it);
+  form->window_ = nullptr;
+}
+
+// ---------------------------------------------------------------------------------
+// Building
+
+bool Window::Create(std::string_view layoutFile, Window* owner) { return Build(layoutFile, "", false, owner); }
+
+bool Window::CreateFromXml(std::string_view xml, Window* owner) { return Build("", xml, true, owner); }
+
+bool Window::Build(std::string_view layoutFile, std::string_view xml, bool fromText, Window* owner) {
+  lastError_.clear();
+  Toolkit* tk = Toolkit::Current();
+  if (tk == nullptr) {
+    lastError_ = "no toolkit exists";
+    return false;
+  }
+  if (!tk->IsUiThread()) {
+    lastError_ = "windows are created on the UI thread only";
+    return false;
+  }
+  if (handle_ != 0) {
+    lastError_ = "the window exists already";
+    return false;
+  }
+  toolkit_ = tk;
+  languages_.clear();
+  windowAttrs_.clear();
+  fonts_.clear();
+  skin_.reset();
+  title_.clear();
+  size_ = Size{640, 480};
+  names_.clear();
+  ids_.clear();
+  groups_.clear();
+  layoutFile_ = fromText ? std::string() : std::string(layoutFile);
+
+  std::unique_ptr<Control> root;
+  {
+    LayoutBuilder builder(*toolkit_, this);
+    std::string error;
+    root = fromText ? builder.BuildText(xml, true, error) : builder.BuildFile(layoutFile, true, error);
+    if (!root) {
+      lastError_ = error;
+      languages_.clear();
+      windowAttrs_.clear();
+      fonts_.clear();
+      skin_.reset();
+      return false;
+    }
+  }
+  root_ = std::move(root);
+  owner_ = owner;
+  shown_ = everShown_ = minimized_ = maximized_ = false;
+  enabled_ = true;
+  modal_ = modalEnded_ = false;
+  modalResult_ = 0;
+  layoutDirty_ = true;
+  AttachSubtree(root_.get());
+  handle_ = toolkit_->RegisterWindow(this);
+
+  std::string backendError;
+  if (!toolkit_->GetBackend().CreateNativeWindow(*this, owner, backendError)) {
+    lastError_ = "the window could not be created: " + backendError;
+    toolkit_->UnregisterWindow(handle_);
+    handle_ = 0;
+    root_.reset();
+    names_.clear();
+    ids_.clear();
+    groups_.clear();
+    return false;
+  }
+  realised_ = true;
+  UpdateLayout();
+  WindowHandle h = handle_;
+  InitSubtree(root_.get());
+  std::vector<Form*> forms = forms_;
+  for (Form* f : forms) {
+    if (handle_ != h) break;
+    if (std::find(forms_.begin(), forms_.end(), f) != forms_.end()) f->Init();
+  }
+  if (handle_ == h) OnInit();
+  return handle_ == h;
+}
+
+void Window::AttachSubtree(Control* control) {
+  for (Control* c : Subtree(control)) {
+    c->window_ = this;
+    if (!c->name_.empty()) names_[Upper(c->name_)].push_back(c);
+    ids_[c->id_] = c;
+    if (auto* opt = dynamic_cast<Option*>(c); opt != nullptr && !opt->Group().empty())
+      groups_[Upper(opt->Group())].push_back(opt);
+    if (!c->pendingStyle_.empty()) {
+      std::string style = std::move(c->pendingStyle_);
+      c->pendingStyle_.clear();
+      if (!ApplyStyle(*c, style) && toolkit_ != nullptr) toolkit_->Warn("unknown style \"" + style + "\"");
+    }
+    c->OnAttached();
+  }
+  if (realised_) {
+    toolkit_->GetBackend().ControlAdded(*control);
+    InitSubtree(control);
+  }
+  InvalidateLayout();
+}
+
+void Window::DetachSubtree(Control* control) {
+  if (realised_ && !destroying_) toolkit_->GetBackend().ControlRemoving(*control);
+  for (Control* c : Subtree(control)) {
+    c->OnDetaching();
+    if (handle_ != 0) toolkit_->KillTimers(handle_, c->id_);
+    if (!c->name_.empty()) {
+      auto it = names_.find(Upper(c->name_));
+      if (it != names_.end()) {
+        std::erase(it->second, c);
+        if (it->second.empty()) names_.erase(it);
+      }
+    }
+    ids_.erase(c->id_);
+    if (auto* opt = dynamic_cast<Option*>(c); opt != nullptr && !opt->Group().empty()) {
+      auto it = groups_.find(Upper(opt->Group()));
+      if (it != groups_.end()) std::erase(it->second, opt);
+    }
+    c->window_ = nullptr;
+  }
+  InvalidateLayout();
+}
+
+void Window::InitSubtree(Control* control) {
+  std::vector<ControlId> ids;
+  for (Control* c : Subtree(control)) ids.push_back(c->id_);
+  for (ControlId id : ids) {
+    Control* c = FindControlById(id);
+    if (c == nullptr || c->initDone_) continue;
+    c->initDone_ = true;
+    c->DoInit();
+  }
+}
+
+void Window::ControlChanged(Control& control, const Change& change) {
+  toolkit_->GetBackend().ControlChanged(control, change);
+}
+
+void Window::ControlRenamed(Control& control, const std::string& oldName) {
+  if (!oldName.empty()) {
+    auto it = names_.find(Upper(oldName));
+    if (it != names_.end()) {
+      std::erase(it->second, &control);
+      if (it->second.empty()) names_.erase(it);
+    }
+  }
+  if (!control.name_.empty()) names_[Upper(control.name_)].push_back(&control);
+}
+
+void Window::OptionGroupChanged(Option& option, const std::string& oldGroup) {
+  if (!oldGroup.empty()) {
+    auto it = groups_.find(Upper(oldGroup));
+    if (it != groups_.end()) std::erase(it->second, &option);
+  }
+  if (!option.Group().empty()) groups_[Upper(option.Group())].push_back(&option);
+}
+
+// ---------------------------------------------------------------------------------
+// Destruction
+
+void Window::Destroy() { DestroyImpl(true); }
+
+void Window::DestroyImpl(bool callFinal) {
+  if (handle_ == 0 || destroying_) return;
+  destroying_ = true;
+  if (modal_ && !modalEnded_) modalEnded_ = true;
+  WindowHandle h = handle_;
+  // Owned windows go with their owner.
+  for (Window* w : toolkit_->Windows()) {
+    if (w != this && w->owner_ == this) w->DestroyImpl(true);
+  }
+  toolkit_->KillTimers(h, 0);
+  if (realised_) toolkit_->GetBackend().DestroyNativeWindow(*this);
+  realised_ = false;
+  if (root_) DetachSubtree(root_.get());
+  root_.reset();
+  names_.clear();
+  ids_.clear();
+  groups_.clear();
+  toolkit_->UnregisterWindow(h);
+  handle_ = 0;
+  shown_ = false;
+  destroying_ = false;
+  toolkit_->GetBackend().Wake();
+  if (callFinal) OnFinalMessage();
+}
+
+// ---------------------------------------------------------------------------------
+// Showing and modal runs
+
+void Window::Show(bool show) {
+  if (handle_ == 0) return;
+  shown_ = show;
+  toolkit_->GetBackend().ShowNativeWindow(*this, show ? ShowCommand::Show : ShowCommand::Hide);
+  if (show && !everShown_) {
+    everShown_ = true;
+    PostNotify(root_.get(), NotifyKind::WindowInit);
+  }
+}
+
+void Window::Minimize() {
+  if (handle_ == 0) return;
+  minimized_ = true;
+  toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Minimize);
+}
+
+void Window::Maximize() {
+  if (handle_ == 0) return;
+  maximized_ = true;
+  minimized_ = false;
+  toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Maximize);
+}
+
+void Window::Restore() {
+  if (handle_ == 0) return;
+  if (minimized_) minimized_ = false;
+  else maximized_ = false;
+  toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Restore);
+}
+
+void Window::Activate() {
+  if (handle_ == 0) return;
+  if (!shown_) Show(true);
+  if (minimized_) Restore();
+  toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Activate);
+}
+
+void Window::CenterWindow() {
+  if (handle_ != 0) toolkit_->GetBackend().CenterNativeWindow(*this);
+}
+
+void Window::Close(int code) {
+  if (handle_ != 0) Post(Message(kMsgClose, static_cast<uint64_t>(static_cast<int64_t>(code))));
+}
+
+int Window::ShowModal(Window* owner) {
+  if (handle_ == 0) return -1;
+  if (owner != nullptr) owner_ = owner;
+  modal_ = true;
+  modalEnded_ = false;
+  modalResult_ = 0;
+  Window* own = owner_;
+  WindowHandle ownHandle = own != nullptr ? own->handle_ : 0;
+  if (ownHandle != 0) {
+    own->enabled_ = false;
+    toolkit_->GetBackend().EnableNativeWindow(*own, false);
+  }
+  WindowHandle h = handle_;
+  Show(true);
+  toolkit_->GetBackend().RunModalLoop(*this);
+  int result = modalResult_;
+  modal_ = false;
+  if (ownHandle != 0 && toolkit_->FromHandle(ownHandle) == own) {
+    own->enabled_ = true;
+    toolkit_->GetBackend().EnableNativeWindow(*own, true);
+  }
+  if (handle_ == h) DestroyImpl(true);
+  return result;
+}
+
+void Window::EndModal(int code) {
+  if (!modal_ || modalEnded_) return;
+  modalResult_ = code;
+  modalEnded_ = true;
+  toolkit_->GetBackend().Wake();
+}
+
+void Window::SetTitle(std::string_view title) {
+  title_ = std::string(title);
+  if (realised_) toolkit_->GetBackend().WindowChanged(*this);
+}
+
+void Window::SetClientSize(Size size) {
+  size_ = size;
+  InvalidateLayout();
+  if (realised_) toolkit_->GetBackend().WindowChanged(*this);
+}
+
+const std::string* Window::WindowAttribute(std::string_view name) const {
+  for (const auto& [k, v] : windowAttrs_) {
+    if (text::EqualsNoCase(k, name)) return &v;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------
+// Controls
+
+Control* Window::FindControl(std::string_view name) const {
+  if (name.empty()) return nullptr;
+  auto it = names_.find(Upper(name));
+  return it == names_.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+Control* Window::FindControlById(ControlId id) const {
+  auto it = ids_.find(id);
+  return it == ids_.end() ? nullptr : it->second;
+}
+
+std::vector<Option*> Window::GroupOptions(std::string_view group) const {
+  auto it = groups_.find(Upper(group));
+  return it == groups_.end() ? std::vector<Option*>{} : it->second;
+}
+
+bool Window::ApplyStyle(Control& control, std::string_view styleName) {
+  if (!skin_) return false;
+  auto it = skin_->styles.find(Upper(styleName));
+  if (it == skin_->styles.end()) return false;
+  for (const auto& [k, v] : it->second) {
+    std::string error;
+    if (!control.SetAttribute(k, v, &error) && toolkit_ != nullptr)
+      toolkit_->Warn("style \"" + std::string(styleName) + "\": " + error);
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------
+// Timers
+
+bool Window::SetTimer(Control* control, uint32_t timerId, uint32_t elapseMs, bool internal) {
+  if (handle_ == 0 || control == nullptr || control->window_ != this) return false;
+  return toolkit_->SetTimer(handle_, control->id_, timerId, elapseMs, internal);
+}
+
+bool Window::KillTimer(Control* control, uint32_t timerId, bool internal) {
+  if (handle_ == 0 || control == nullptr) return false;
+  return toolkit_->KillTimer(handle_, control->id_, timerId, internal);
+}
+
+void Window::KillTimers(Control* control) {
+  if (handle_ != 0 && control != nullptr) toolkit_->KillTimers(handle_, control->id_);
+}
+
+// ---------------------------------------------------------------------------------
+// Notifications and messages
+
+bool Window::HandleTitleButton(const Notify& n) {
+  if (n.SenderIs("windowclosebtn")) {
+    Close(kIdCancel);
+  } else if (n.SenderIs("windowminbtn")) {
+    Minimize();
+  } else if (n.SenderIs("windowmaxbtn")) {
+    Maximize();
+  } else if (n.SenderIs("windowrestorebtn")) {
+    Restore();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Window::SendNotify(const Notify& notify) {
+  Notify n = notify;
+  n.window = this;
+  WindowHandle h = handle_;
+  ControlId senderId = n.sender != nullptr ? n.sender->id_ : 0;
+  // A sender that is not in this window's tree (a menu item) is not checked for life.
+  bool tracked = senderId != 0 && ids_.count(senderId) != 0;
+  auto senderGone = [&] { return handle_ != h || (tracked && ids_.count(senderId) == 0); };
+
+  if (n.sender != nullptr) {
+    n.sender->OnOwnNotify(n);
+    if (senderGone()) return;
+  }
+  if (n.kind == NotifyKind::Click && n.sender != nullptr && HandleTitleButton(n)) return;
+  std::vector<Form*> forms = forms_;
+  for (Form* f : forms) {
+    if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) continue;
+    f->Dispatch(n);
+    if (senderGone()) return;
+  }
+  OnNotify(n);
+}
+
+void Window::PostNotify(Control* sender, NotifyKind kind, uint64_t wParam, int64_t lParam) {
+  if (handle_ == 0 || sender == nullptr) return;
+  Toolkit::Item item;
+  item.kind = Toolkit::Item::Kind::Notify;
+  item.target = handle_;
+  item.sender = sender->id_;
+  item.notifyKind = kind;
+  item.message.wParam = wParam;
+  item.message.lParam = lParam;
+  toolkit_->Enqueue(std::move(item));
+}
+
+bool Window::Post(Message message) {
+  if (handle_ == 0 || toolkit_ == nullptr) return false;
+  return toolkit_->Post(handle_, std::move(message));
+}
+
+int64_t Window::Send(Message message) {
+  if (handle_ == 0 || toolkit_ == nullptr) return 0;
+  return toolkit_->Send(handle_, std::move(message));
+}
+
+bool Window::DispatchWindowMessage(Message& message) {
+  WindowHandle h = handle_;
+  if (h == 0) return false;
+  if (MessageFilter(message) || handle_ != h) return true;
+  std::vector<Form*> forms = forms_;
+  for (Form* f : forms) {
+    if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) continue;
+    if (f->OnWindowMessage(message) || handle_ != h) return true;
+  }
+  if (HandleMessage(message) || handle_ != h) return true;
+  return DefaultHandling(message);
+}
+
+bool Window::DefaultHandling(Message& message) {
+  if (const std::string* notifyName = toolkit_->NotifyNameFor(message.id)) {
+    Control* target = FindControlById(message.wParam);
+    if (target == nullptr) {
+      toolkit_->Warn("message " + std::to_string(message.id) + " names a control that does not exist");
+      return true;
+    }
+    Notify n;
+    n.kind = NotifyKind::Custom;
+    n.customName = *notifyName;
+    n.sender = target;
+    n.wParam = message.wParam;
+    n.lParam = message.lParam;
+    n.payload = &message.payload;
+    SendNotify(n);
+    return true;
+  }
+  if (activationMessage_ != 0 && message.id == activationMessage_) {
+    Activate();
+    return true;
+  }
+  if (message.id == kMsgClose) {
+    int code = static_cast<int>(static_cast<int64_t>(message.wParam));
+    if (modal_) EndModal(code);
+    else Destroy();
+    return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------
+// Language
+
+int Window::RegisterLayout(const std::string& layoutName) {
+  for (size_t i = 0; i < languages_.size(); ++i) {
+    if (text::EqualsNoCase(languages_[i]->layoutName, layoutName)) return static_cast<int>(i);
+  }
+  auto lang = std::make_unique<LayoutLanguage>();
+  lang->layoutName = layoutName;
+  if (!toolkit_->LanguageFolder().empty()) {
+    std::string path = toolkit_->LanguageFilePath(layoutName);
+    std::vector<uint8_t> bytes;
+    if (toolkit_->ReadResource(path, bytes)) {
+      std::string error;
+      if (!ParseLayoutLanguage(bytes, *lang, error)) toolkit_->Warn(path + ": " + error);
+    }
+  }
+  languages_.push_back(std::move(lang));
+  return static_cast<int>(languages_.size()) - 1;
+}
+
+const LayoutLanguage* Window::LanguageOf(const std::string& layoutName) const {
+  for (const auto& l : languages_) {
+    if (text::EqualsNoCase(l->layoutName, layoutName)) return l.get();
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Window::LayoutNames() const {
+  std::vector<std::string> out;
+  for (const auto& l : languages_) out.push_back(l->layoutName);
+  return out;
+}
+
+void Window::ReloadLanguage() {
+  if (handle_ == 0) return;
+  std::vector<std::string> names = LayoutNames();
+  languages_.clear();
+  for (const std::string& n : names) RegisterLayout(n);
+  for (Control* c : Subtree(root_.get())) {
+    if (!c->layoutName_.empty()) ApplyLayoutTexts(*c, LanguageOf(c->layoutName_));
+  }
+  InvalidateLayout();
+}
+
+// ---------------------------------------------------------------------------------
+// Layout
+
+void Window::UpdateLayout() {
+  if (!root_) return;
+  layoutDirty_ = false;
+  root_->SetPos(Rect{0, 0, size_.cx, size_.cy});
+  if (realised_) toolkit_->GetBackend().LayoutChanged(*this);
+}
+
+void Window::InvalidateLayout() {
+  if (layoutDirty_) return;
+  layoutDirty_ = true;
+  if (realised_) toolkit_->GetBackend().LayoutInvalidated(*this);
+}
+
+// ---------------------------------------------------------------------------------
+
+int Dialog::DoModal(std::string_view layoutFile, Window* owner) {
+  if (!Create(layoutFile, owner)) return -1;
+  CenterWindow();
+  return ShowModal(owner);
+}
+
+}  // namespace velmora::ui
