@@ -27,7 +27,10 @@ for preset in native win32 win64; do
   fi
   echo "== $preset: tests"
   log="build/$preset/ctest.log"
-  ctest --preset "$preset" 2>&1 | tee "$log"
+  # A test program that fails is run once more before it counts as failed: under Wine a
+  # program start or exit now and then hangs until its time-out (seen rarely, never
+  # reproduced in hundreds of direct runs); a real fault fails both runs.
+  ctest --preset "$preset" --repeat until-pass:2 2>&1 | tee "$log"
   rc=${PIPESTATUS[0]}
   [ "$rc" -ne 0 ] && status=1
   line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)

@@ -20,6 +20,7 @@ set(VELMORA_DRIVER_SET "" CACHE PATH
 # Folders whose contents go to the root of the package (the UI layouts, images and
 # Lang/ folder join here).
 set(VELMORA_PACKAGE_ROOT_DIRS "")
+list(APPEND VELMORA_PACKAGE_ROOT_DIRS "${CMAKE_SOURCE_DIR}/resources/layouts")
 
 find_program(VELMORA_MINGW32_CXX i686-w64-mingw32-g++-posix REQUIRED)
 find_program(VELMORA_MINGW64_CXX x86_64-w64-mingw32-g++-posix REQUIRED)
@@ -152,6 +153,7 @@ add_custom_command(OUTPUT "${_builder}"
 # --- The language files -------------------------------------------------------------
 # Build-time folders of the package root name their producing step's output here.
 set(VELMORA_PACKAGE_ROOT_DEPS "")
+include("${CMAKE_SOURCE_DIR}/tools/lang_builder/LangBuilder.cmake")
 
 # --- The driver set -----------------------------------------------------------------
 if(VELMORA_DRIVER_SET)

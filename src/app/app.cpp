@@ -5,6 +5,10 @@
 #include "app/switches.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "ui/toolkit.h"
+#include "wizard/main_frame.h"
+#include "wizard/msg_wnd2.h"
+#include "wizard/language.h"
 
 namespace velmora::app {
 namespace {
@@ -132,8 +136,11 @@ bool CApp::InitInstance() {
   platform::Platform& p = Current();
   // 1. Toolkit start and the single-instance guard.
   if (!StartToolkit()) return false;
-  // 2-4. The rich-edit library, the custom control types and the shell manager
-  // belong to the window toolkit, which this build does not have yet.
+  // 2. The rich-edit library is loaded by the Windows backend of the toolkit when it
+  // realises a rich edit. 3. The custom control types: the message view (the shell
+  // and device trees join with their windows).
+  ui::Toolkit* toolkit = ui::Toolkit::Current();
+  if (toolkit != nullptr) wizard::RegisterMessageView(*toolkit);
   // 5. Winsock 2.2.
   if (p.system->StartWinsock() != platform::kOk) {
     p.system->MessageBox(0, "Incorrect version of WS2_32.dll found", "Error", platform::kMbOk);
@@ -153,7 +160,8 @@ bool CApp::InitInstance() {
     CMyLog::Instance().Start(p.files->ModulePath(), kAppName);
     CMyLog::Instance().Write("Run Velmora application");
   }
-  // 11. The interface language comes with the window toolkit.
+  // 11. The user-interface language.
+  wizard::ChooseStartupLanguage();
   // 12. Optional system modules.
   winspoolModule = p.system->LoadModule("WinSpool.drv");
   setupApiModule = p.system->LoadModule("SetupAPI.dll");
@@ -164,10 +172,22 @@ bool CApp::InitInstance() {
     command.Run();
     return true;
   }
-  // 14. The wizard window is not part of this build yet.
-  p.console->WriteError(
-      "The wizard window is not available in this build yet; use the command line (velmora -help).\n");
-  return false;
+  // 14. The main window: built from its layout, titled, centred and shown.
+  if (toolkit == nullptr) {
+    p.console->WriteError(
+        "This build has no window toolkit backend; use the command line (velmora -help).\n");
+    return false;
+  }
+  mainFrame = std::make_unique<wizard::CMainFrame>(catalogue, wakeUpMessage_);
+  if (!mainFrame->Create()) {
+    p.console->WriteError("The main window cannot be created: " + mainFrame->LastError() + "\n");
+    mainFrame.reset();
+    return false;
+  }
+  mainFrame->SetTitle(kAppName);
+  mainFrame->CenterWindow();
+  mainFrame->Show();
+  return true;
 }
 
 void CApp::ExitInstance() {
@@ -179,6 +199,8 @@ void CApp::ExitInstance() {
     }
   }
   sys.CleanupWinsock();
+  mainFrame.reset();
+  wizard::UnregisterMessageView();
   instanceMutex_.reset();
   if (oleStarted_) sys.UninitializeOle();
   if (comStarted_) sys.UninitializeCom();

@@ -16,6 +16,10 @@
 #include "catalogue/profile.h"
 #include "platform/system.h"
 
+namespace velmora::wizard {
+class CMainFrame;
+}
+
 namespace velmora::app {
 
 inline constexpr const char* kAppName = "Velmora";
@@ -49,8 +53,9 @@ class CApp {
   // Reads the setup settings into the members, in the settings table's order.
   void ReadSetupSettings();
 
-  // The members, in order. (The main window and the USB device list join with
-  // their components.)
+  // The members, in order. (The USB device list joins with its component.)
+  // The main window; absent in command-line mode.
+  std::unique_ptr<wizard::CMainFrame> mainFrame;
   catalogue::Catalogue catalogue;
   catalogue::ProfileDocument profileDocument;
   pugi::xml_node currentManufacturerElement;

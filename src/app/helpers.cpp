@@ -1,10 +1,12 @@
 #include "app/helpers.h"
 
+#include <memory>
 #include <vector>
 
 #include "common/report.h"
 #include "app/switches.h"
 #include "common/text.h"
+#include "engine/output_capture.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 
@@ -80,8 +82,10 @@ std::string GetDriverDirectory() {
 
 RunResult RunProcessAndWait(const std::string& commandLine) {
   if (TheSwitches().debugMode) ReportMessage(kColorInfo, commandLine);
-  // The output-capture pipe joins here once the main window runs one.
-  platform::ProcessOutcome outcome = Current().processes->RunHiddenAndWait(commandLine, nullptr);
+  // Standard output and error go into the capture pipe while the main window runs
+  // one; in command-line mode there is none.
+  std::shared_ptr<platform::OutputPipe> pipe = engine::CapturePipe();
+  platform::ProcessOutcome outcome = Current().processes->RunHiddenAndWait(commandLine, pipe.get());
   return RunResult{outcome.ran, outcome.exitCode, outcome.error};
 }
 

@@ -1,13 +1,46 @@
 #include "app/process_entry.h"
 
+#include <memory>
 #include <vector>
 
 #include "app/app.h"
 #include "app/my_log.h"
 #include "app/switches.h"
+#include "catalogue/package.h"
 #include "platform/platform.h"
+#include "ui/toolkit.h"
 
 namespace velmora::app {
+namespace {
+
+UiBackendFactory& BackendFactory() {
+  static UiBackendFactory factory;
+  return factory;
+}
+
+// The toolkit of a wizard run when the entry makes it: the backend of the build,
+// reading layouts, language files and images from the embedded package.
+struct UiSetup {
+  std::unique_ptr<ui::Backend> backend;
+  std::unique_ptr<ui::Toolkit> toolkit;
+};
+
+UiSetup StartUi() {
+  UiSetup ui;
+  if (ui::Toolkit::Current() != nullptr || !BackendFactory()) return ui;
+  ui.backend = BackendFactory()();
+  if (!ui.backend) return ui;
+  ui.toolkit = std::make_unique<ui::Toolkit>(*ui.backend);
+  ui.toolkit->SetResourceSource(std::make_shared<ui::FunctionResourceSource>(
+      [](const std::string& path, std::vector<uint8_t>& out) {
+        return catalogue::ThePackage().Read(path, out) == catalogue::PackageStatus::kOk;
+      }));
+  return ui;
+}
+
+}  // namespace
+
+void SetUiBackendFactory(UiBackendFactory factory) { BackendFactory() = std::move(factory); }
 
 int ProcessEntry(const std::string& argumentText) {
   Switches& sw = TheSwitches();
@@ -28,13 +61,21 @@ int ProcessEntry(const std::string& argumentText) {
     if (CAppCommand::IsCommandLineArgument(arg)) sw.commandLineMode = 1;
   }
 
+  // The window toolkit reads its resources from the embedded package. It outlives the
+  // application object, which destroys the main window.
+  UiSetup ui;
+  if (!sw.commandLineMode) ui = StartUi();
+
   CApp app;
   SetTheApp(&app);
   if (sw.commandLineMode) app.command.Parse(args);
 
   int exitCode = 0;
   if (app.InitInstance()) {
-    // Wizard mode would run the window's message loop here.
+    // Wizard mode: the toolkit's message loop runs until the main window ends it.
+    if (!sw.commandLineMode && app.mainFrame) {
+      if (ui::Toolkit* toolkit = ui::Toolkit::Current()) toolkit->Run();
+    }
     app.ExitInstance();
     if (sw.commandLineMode) {
       app.command.PrintResult();

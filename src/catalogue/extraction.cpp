@@ -19,10 +19,12 @@
 namespace velmora::catalogue {
 namespace {
 
-// What one ExtractPackage keeps from entry to entry on its thread: the inflate buffer,
-// reused for every entry and given back at the end, and the folders already created
-// or found (creating an existing folder again changes nothing, so it is skipped).
+// What one ExtractPackage keeps from entry to entry on its thread: the package, the
+// inflate buffer, reused for every entry and given back at the end, and the folders
+// already created or found (creating an existing folder again changes nothing, so it
+// is skipped).
 struct ExtractionRun {
+  const CPackage* package = nullptr;
   PackageBuffer buffer;
   std::unordered_set<std::string> folders;
 };
@@ -112,7 +114,7 @@ bool ExtractEntry(const std::string& subpath, const std::string& fileName, const
   EnsureFolder(files, targetFolder);
   const std::string target = text::WithTrailingBackslash(targetFolder) + fileName;
 
-  const CPackage& package = ThePackage();
+  const CPackage& package = t_run ? *t_run->package : ThePackage();
   const PackageEntry* entry = package.Find(entryPath);
   if (entry == nullptr) {
     ReportExtractFailed(entryPath);
@@ -176,15 +178,17 @@ bool ExtractInfFiles(const std::string& targetFolder, const std::string& manufac
 }
 
 bool ExtractPackage(const std::string& manufacturer) {
+  // The installer service's program file is about to be replaced.
+  engine::RemoveInstallerService();
+
+  const CPackage& package = ThePackage();
   ExtractionRun run;
+  run.package = &package;
   struct Scope {
     explicit Scope(ExtractionRun* run) : outer(t_run) { t_run = run; }
     ~Scope() { t_run = outer; }
     ExtractionRun* outer;
   } scope(&run);
-
-  // The installer service's program file is about to be replaced.
-  engine::RemoveInstallerService();
 
   platform::Files& files = *platform::Current().files;
   std::string work = app::GetWorkFolder();
@@ -206,7 +210,6 @@ bool ExtractPackage(const std::string& manufacturer) {
   app::DeleteFolderContents(mfrFolder);
   run.folders.clear();  // what was below the manufacturer folder is gone
 
-  const CPackage& package = ThePackage();
   for (int n = 0; n <= kMaxInfNumber; ++n) {
     const std::string base = text::Format("%s%d", manufacturer, n);
     const std::string infName = base + ".inf";

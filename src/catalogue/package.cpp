@@ -264,36 +264,75 @@ PackageStatus CPackage::Read(std::string_view path, std::vector<uint8_t>& out) c
 
 // ---- the process-wide package ---------------------------------------------------------
 
+uint32_t CPackage::DirectoryFingerprint() const {
+  if (!open_) return 0;
+  const std::span<const uint8_t> directory = bytes_.subspan(centralDirectoryOffset_);
+  return static_cast<uint32_t>(crc32(0L, directory.data(), static_cast<uInt>(directory.size())));
+}
+
 namespace {
 
+// The package of the run and what it was opened from. In the program the resource never
+// changes, so the package is opened once. Tests install other machines with other
+// resources: when the resource found now is not the one the package was opened from
+// (another port, other bytes, or the same place holding another archive: its central
+// directory, which holds every entry's CRC, differs), the package is opened anew. A
+// package given up that way is kept until ResetThePackage, so that a reference taken
+// earlier never dangles.
+struct PackageState {
+  std::unique_ptr<CPackage> package;
+  platform::Resources* resources = nullptr;
+  uint32_t error = 0;
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  uint32_t fingerprint = 0;
+  std::vector<std::unique_ptr<CPackage>> retired;
+};
+
 std::mutex g_packageLock;
-std::unique_ptr<CPackage> g_package;
+PackageState g_state;
 
 void Debug(const std::string& text) {
   if (platform::System* system = platform::Current().system) system->DebugOutput(text);
+}
+
+// Identifies what a closed package was opened from (a broken resource): its last bytes.
+uint32_t TailFingerprint(std::span<const uint8_t> data) {
+  const size_t n = std::min<size_t>(data.size(), 64 * 1024);
+  return static_cast<uint32_t>(crc32(0L, data.data() + data.size() - n, static_cast<uInt>(n)));
 }
 
 }  // namespace
 
 CPackage& ThePackage() {
   std::lock_guard<std::mutex> lock(g_packageLock);
-  if (g_package) return *g_package;
-  g_package = std::make_unique<CPackage>();
   platform::Resources* resources = platform::Current().resources;
-  if (resources == nullptr) return *g_package;
   std::span<const uint8_t> data;
-  uint32_t err = resources->Find("ZIPRES", platform::kResourcePackage, data);
-  if (err != platform::kOk) {
-    Debug(text::Format("The package resource cannot be loaded, error = %d", static_cast<int>(err)));
-    return *g_package;
+  uint32_t err = resources ? resources->Find("ZIPRES", platform::kResourcePackage, data) : platform::kOk;
+  if (err != platform::kOk) data = {};
+  PackageState& s = g_state;
+  if (s.package && s.resources == resources && s.error == err && s.data == data.data() && s.size == data.size() &&
+      s.fingerprint == (s.package->IsOpen() ? s.package->DirectoryFingerprint() : TailFingerprint(data))) {
+    return *s.package;
   }
-  if (g_package->Open(data) != PackageStatus::kOk) Debug("The package cannot be opened: " + g_package->Error());
-  return *g_package;
+  if (s.package) s.retired.push_back(std::move(s.package));
+  s.package = std::make_unique<CPackage>();
+  s.resources = resources;
+  s.error = err;
+  s.data = data.data();
+  s.size = data.size();
+  if (resources != nullptr && err != platform::kOk) {
+    Debug(text::Format("The package resource cannot be loaded, error = %d", static_cast<int>(err)));
+  } else if (resources != nullptr && s.package->Open(data) != PackageStatus::kOk) {
+    Debug("The package cannot be opened: " + s.package->Error());
+  }
+  s.fingerprint = s.package->IsOpen() ? s.package->DirectoryFingerprint() : TailFingerprint(data);
+  return *s.package;
 }
 
 void ResetThePackage() {
   std::lock_guard<std::mutex> lock(g_packageLock);
-  g_package.reset();
+  g_state = PackageState();
 }
 
 }  // namespace velmora::catalogue

@@ -80,6 +80,10 @@ class CPackage {
   // The same by path, copied into `out` (the toolkit's look-up).
   PackageStatus Read(std::string_view path, std::vector<uint8_t>& out) const;
 
+  // CRC-32 of the central directory and the end record (0 when not open): it changes
+  // with any entry's name, size, place or CRC.
+  uint32_t DirectoryFingerprint() const;
+
  private:
   PackageStatus Fail(PackageStatus status, std::string text);
   PackageStatus EntryData(const PackageEntry& entry, std::span<const uint8_t>& data) const;
@@ -99,9 +103,12 @@ std::string PackageKey(std::string_view path);
 // The process-wide package: opened from the program's resource ZIPRES 129 on first
 // use and kept for the run (the bytes stay in the resource's memory). When the
 // resource is missing or broken the package stays closed and every look-up misses.
+// Each call makes sure the resource is still the one the package was opened from
+// (the resource port's answer and the central directory's checksum); when the ports
+// were replaced by others with another package (tests), that one is opened.
 CPackage& ThePackage();
-// Forgets the process-wide package; the next ThePackage() opens the resource of the
-// ports installed then. For tests that install another machine with other resources.
+// Forgets the process-wide package, also the ones given up earlier; references taken
+// before must not be used any more. For tests.
 void ResetThePackage();
 
 }  // namespace velmora::catalogue

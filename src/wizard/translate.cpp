@@ -1,8 +1,9 @@
 #include "wizard/translate.h"
 
+#include "wizard/language.h"
+
 namespace velmora::wizard {
 
-// No language file is loaded yet: every look-up misses and the source text stands.
-std::string Translate(std::string_view source) { return std::string(source); }
+std::string Translate(std::string_view source) { return LookUpString(source); }
 
 }  // namespace velmora::wizard

@@ -2,6 +2,7 @@
 // reader must refuse (CRC, lying sizes, truncation, foreign methods, encryption, Zip64).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <span>
 #include <string>
@@ -299,6 +300,43 @@ TEST(ThePackage, OpensTheResourceOnceWithoutCopying) {
   EXPECT_EQ(std::string(view.begin(), view.end()), "MZ tool");
   EXPECT_GE(view.data(), resource.data());
   EXPECT_LE(view.data() + view.size(), resource.data() + resource.size());
+  ResetThePackage();
+}
+
+// Machines installed one after the other, each with its own package: every one sees
+// its own, also when the new archive has the same size and may lie at the same address
+// as the one before.
+TEST(ThePackage, FollowsTheResourcesOfTheInstalledPorts) {
+  ResetThePackage();
+  for (const char* content : {"AAAA", "BBBB", "", "CCCC", "broken", "DDDD"}) {
+    testing::TestMachine tm;
+    const std::string what = content;
+    if (what == "broken") {
+      tm.AddResourceText("ZIPRES", platform::kResourcePackage, "not a zip at all");
+    } else if (!what.empty()) {
+      const std::string zip = ZipBuilder().Add("Drivers/devcon32.exe", what).Build();
+      tm.resources().Add("ZIPRES", platform::kResourcePackage, std::vector<uint8_t>(zip.begin(), zip.end()));
+    }
+    std::string data;
+    const bool has = what != "broken" && !what.empty();
+    EXPECT_EQ(ThePackage().IsOpen(), has) << what;
+    EXPECT_EQ(ReadStatus(ThePackage(), "Drivers\\devcon32.exe", &data),
+              has ? PackageStatus::kOk : PackageStatus::kNotOpen) << what;
+    EXPECT_EQ(data, has ? what : "") << what;
+  }
+  // The same memory, rewritten with another archive of the same size.
+  std::vector<uint8_t> memory;
+  for (const char* content : {"AAAA", "BBBB"}) {
+    testing::TestMachine tm;
+    const std::string zip = ZipBuilder().Stored("Drivers/devcon32.exe", content).Build();
+    if (memory.empty()) memory.resize(zip.size());
+    ASSERT_EQ(memory.size(), zip.size());
+    std::copy(zip.begin(), zip.end(), memory.begin());
+    tm.resources().Add("ZIPRES", platform::kResourcePackage, std::span<const uint8_t>(memory));
+    std::string data;
+    EXPECT_EQ(ReadStatus(ThePackage(), "Drivers/devcon32.exe", &data), PackageStatus::kOk) << content;
+    EXPECT_EQ(data, content);
+  }
   ResetThePackage();
 }
 

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/text.h"
 #include "platform/errors.h"
 #include "sim_fixture.h"
 
@@ -42,6 +43,37 @@ TEST_F(SimFilesTest, WindowsPathsMapBelowTheHostFolder) {
       {"C:\\", "C"},
   };
   for (const auto& c : cases) EXPECT_EQ(Mapped(c.windows), c.host) << c.windows;
+}
+
+// Host entries that differ only in letter case: an exact spelling takes its own entry,
+// any other spelling the first match of the folder's listing, whatever the host's own
+// case rules.
+TEST_F(SimFilesTest, EntriesDifferingOnlyInCase) {
+  const fs::path root = HostPathFromUtf8(machine.FilesRoot());
+  fs::create_directories(root / "C" / "Data");
+  std::error_code ec;
+  fs::create_directories(root / "C" / "DATA", ec);
+  std::ofstream(root / "C" / "Data" / "f.txt") << "lower";
+  std::ofstream(root / "C" / "Data" / "F.TXT") << "upper";
+  std::vector<FolderEntry> entries;
+  ASSERT_EQ(files().ListFolder("C:\\", entries), platform::kOk);
+  std::string firstData;
+  for (const auto& e : entries)
+    if (text::EqualsNoCase(e.name, "data") && firstData.empty()) firstData = e.name;
+  EXPECT_EQ(Mapped("C:\\Data"), "C/Data");
+  auto count = [](const fs::path& folder, const char* name) {
+    size_t n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) n += text::EqualsNoCase(e.path().filename().string(), name);
+    return n;
+  };
+  if (count(root / "C", "data") == 2) {  // a host that tells the two spellings apart
+    EXPECT_EQ(Mapped("C:\\DATA"), "C/DATA");
+    EXPECT_EQ(Mapped("C:\\data"), "C/" + firstData);
+  }
+  EXPECT_EQ(Mapped("C:\\Data\\f.txt"), "C/Data/f.txt");
+  if (count(root / "C" / "Data", "f.txt") == 2) {
+    EXPECT_EQ(Mapped("C:\\Data\\F.TXT"), "C/Data/F.TXT");
+  }
 }
 
 TEST_F(SimFilesTest, UnusablePathsGiveTheirErrors) {

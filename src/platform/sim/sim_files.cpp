@@ -84,26 +84,78 @@ struct HostEntry {
   uint64_t size = 0;
 };
 
-std::vector<HostEntry> ReadHostFolder(const fs::path& folder, bool sorted = true) {
+// Reads the kind of one host entry; false for what Windows could not show (a device,
+// a pipe, an entry that vanished).
+bool ReadHostEntryKind(const fs::directory_entry& entry, HostEntry& e) {
+  std::error_code ec;
+  fs::file_status st = entry.symlink_status(ec);
+  if (ec) return false;
+  e.isLink = fs::is_symlink(st);
+  if (!e.isLink && !fs::is_directory(st) && !fs::is_regular_file(st)) return false;
+  e.isFolder = fs::is_directory(st);
+  return true;
+}
+
+// The folder's entries; with `like` only those whose name equals it ignoring case
+// (the others are neither validated nor looked at). Sizes are read only when asked.
+std::vector<HostEntry> ReadHostFolder(const fs::path& folder, bool sorted = true, bool withSizes = true,
+                                      std::string_view like = {}) {
   std::vector<HostEntry> entries;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     HostEntry e;
     e.name = HostPathToUtf8(it->path().filename());
+    if (!like.empty() && !text::EqualsNoCase(e.name, like)) continue;
     if (!IsValidWindowsName(e.name)) continue;
-    std::error_code sec;
-    fs::file_status st = it->symlink_status(sec);
-    if (sec) continue;
-    e.isLink = fs::is_symlink(st);
-    if (!e.isLink && !fs::is_directory(st) && !fs::is_regular_file(st)) continue;
-    e.isFolder = fs::is_directory(st);
-    if (!e.isFolder && !e.isLink) e.size = it->file_size(sec);
+    if (!ReadHostEntryKind(*it, e)) continue;
+    if (withSizes && !e.isFolder && !e.isLink) {
+      std::error_code sec;
+      e.size = it->file_size(sec);
+    }
     entries.push_back(std::move(e));
   }
   if (sorted)
     std::sort(entries.begin(), entries.end(),
               [](const HostEntry& a, const HostEntry& b) { return CompareNamesUpper(a.name, b.name) < 0; });
   return entries;
+}
+
+// A copy of `name` with its first ASCII letter in the other case; false when it has none.
+bool FlipFirstAsciiLetter(std::string& name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') {
+      c = static_cast<char>(c - 'a' + 'A');
+      return true;
+    }
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+      return true;
+    }
+  }
+  return false;
+}
+
+// The quick look-up of one component: the entry spelt exactly `name` in `folder`, when
+// that alone settles the answer, i.e. it is a file or folder and no other entry can
+// compete. A folder listing prefers the exact spelling anyway; but a host that itself
+// ignores case (Windows, Wine, case-folding folders) finds "foo" for "FOO" and may
+// answer for its own short names, so the spelling only counts when the same name
+// with one letter in the other case is absent (such a host finds that one too), and
+// names that might be short names ('~') or have no ASCII letter are always listed.
+bool FindExactHostEntry(const fs::path& folder, const std::string& name, HostEntry& e) {
+  std::string other = name;
+  if (name.find('~') != std::string::npos || !FlipFirstAsciiLetter(other) || !IsValidWindowsName(name)) return false;
+  fs::path host = folder / HostPathFromUtf8(name);
+  if (host.filename().empty()) return false;
+  std::error_code ec;
+  fs::file_status st = fs::symlink_status(host, ec);
+  if (ec || !(fs::is_regular_file(st) || fs::is_directory(st))) return false;
+  // Found (the host ignores case, or both spellings exist) or unknown: list the folder.
+  if (fs::symlink_status(folder / HostPathFromUtf8(other), ec).type() != fs::file_type::not_found) return false;
+  e.name = name;
+  e.isFolder = fs::is_directory(st);
+  e.isLink = false;
+  return true;
 }
 
 // Splits a folder path of the state ("C:\Program Files (x86)\Velmora") into its drive
@@ -226,7 +278,7 @@ std::string Core::LongNameOf(const std::string& folderKey, const std::string& sh
 
 void Core::AssignShortNames(const std::string& folderKey, const fs::path& hostFolder) {
   std::lock_guard lock(mutex);
-  std::vector<HostEntry> entries = ReadHostFolder(hostFolder);
+  std::vector<HostEntry> entries = ReadHostFolder(hostFolder, true, false);
   auto& given = state.shortNames[folderKey];
   std::vector<std::string> taken;
   for (const auto& e : entries) taken.push_back(e.name);
@@ -331,9 +383,16 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
   bool curIsFolder = true;
   for (size_t i = 0; i < comps.size(); ++i) {
     if (!curIsFolder) break;
-    std::string folderKey = FolderKey(r.drive, r.actual, i);
-    std::vector<HostEntry> entries = ReadHostFolder(cur, false);
+    HostEntry exact;
+    std::vector<HostEntry> entries;
     const HostEntry* match = nullptr;
+    bool maybeShort = comps[i].find('~') != std::string::npos;
+    if (FindExactHostEntry(cur, comps[i], exact)) {
+      match = &exact;
+    } else {
+      // Only the names equal ignoring case can match, unless it may be a short name.
+      entries = ReadHostFolder(cur, false, false, maybeShort ? std::string_view() : std::string_view(comps[i]));
+    }
     for (const auto& e : entries) {
       if (e.name == comps[i]) {
         match = &e;
@@ -341,7 +400,8 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
       }
       if (!match && text::EqualsNoCase(e.name, comps[i])) match = &e;
     }
-    if (!match && comps[i].find('~') != std::string::npos) {
+    if (!match && maybeShort) {
+      std::string folderKey = FolderKey(r.drive, r.actual, i);
       AssignShortNames(folderKey, cur);
       std::string longName = LongNameOf(folderKey, comps[i]);
       for (const auto& e : entries) {

@@ -22,6 +22,7 @@
 #include "platform/win32/win32_console.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_resources.h"
+#include "ui/win32/win32_backend.h"
 #include "packaged_tools.h"
 
 namespace {
@@ -107,6 +108,8 @@ int RunOnSimulatedMachine(const std::wstring& scenario, const std::string& argum
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  // The wizard's windows are native windows, on the real and on the simulated machine.
+  velmora::app::SetUiBackendFactory([] { return std::make_unique<velmora::ui::win32::Win32Backend>(); });
   const std::string arguments = velmora::platform::win32::ArgumentTextAfterProgramName(::GetCommandLineW());
   if (std::optional<std::wstring> scenario = EnvironmentValue(L"VELMORA_SIM")) {
     return RunOnSimulatedMachine(*scenario, arguments);

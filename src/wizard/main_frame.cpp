@@ -1,0 +1,198 @@
+#include "wizard/main_frame.h"
+
+#include "app/my_log.h"
+#include "app/switches.h"
+#include "common/text.h"
+#include "engine/output_capture.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+#include "platform/services.h"
+#include "ui/toolkit.h"
+#include "wizard/dlg_about.h"
+#include "wizard/dlg_soft_language.h"
+#include "wizard/translate.h"
+
+namespace velmora::wizard {
+namespace {
+
+constexpr const char* kLogName = "Velmora";
+
+void SetVisibleIfPresent(ui::Window& w, std::string_view name, bool visible) {
+  if (ui::Control* c = w.FindControl(name)) c->SetVisible(visible);
+}
+
+// Waits for a started service to run as the service controller does: first after
+// 1 s, then up to 36 more times 1 s apart.
+bool WaitForRunning(platform::Services& services, platform::ServiceHandle service) {
+  platform::Clock& clock = *platform::Current().clock;
+  for (int i = 0; i < 37; ++i) {
+    clock.Sleep(1000);
+    platform::ServiceStatus status;
+    if (services.QueryStatus(service, status) == platform::kOk &&
+        status.currentState == platform::kServiceStateRunning)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const catalogue::Catalogue& catalogue, uint32_t wakeUpMessage) : catalogue_(catalogue) {
+  SetWindowClassName("MainFrame");
+  pages_ = CreatePages();
+  for (auto& page : pages_) {
+    page->frame_ = this;
+    AddForm(page.get());
+  }
+  if (wakeUpMessage != 0) SetActivationMessage(wakeUpMessage);
+  // The dialogs of the title bar that exist so far.
+  SetTitleButtonAction("windowlangbtn", [](CMainFrame& f) { CDlgSoftLanguage(&f).Run(&f); });
+  SetTitleButtonAction("windowaboutbtn", [](CMainFrame& f) { CDlgAbout().Run(&f); });
+}
+
+CMainFrame::~CMainFrame() {
+  if (IsCreated()) Destroy();
+  for (auto& page : pages_) RemoveForm(page.get());
+}
+
+bool CMainFrame::Create() { return ui::Window::Create(kMainFrameLayout); }
+
+bool CMainFrame::SelectPage(std::string_view pageName) {
+  return tabMain_ != nullptr && tabMain_->SelectItem(pageName);
+}
+
+std::string CMainFrame::CurrentPage() const {
+  if (tabMain_ == nullptr) return {};
+  ui::Control* item = tabMain_->SelectedItem();
+  return item != nullptr ? item->Name() : std::string();
+}
+
+CWizardPage* CMainFrame::Page(std::string_view pageName) const {
+  for (const auto& p : pages_)
+    if (text::EqualsNoCase(p->PageName(), pageName)) return p.get();
+  return nullptr;
+}
+
+void CMainFrame::SetTitleButtonAction(std::string_view buttonName, TitleAction action) {
+  titleActions_[text::ToUpper(buttonName)] = std::move(action);
+}
+
+void CMainFrame::OnInit() {
+  versionLabel_ = Find<ui::Label>("mainframe_label_version");
+  tabMain_ = Find<ui::TabLayout>(kPageContainer);
+  // 1. Version of the catalogue's package header.
+  if (versionLabel_ != nullptr) {
+    versionLabel_->SetText(text::Format("%d.%d.%d.%d", catalogue_.Version(0), catalogue_.Version(1),
+                                        catalogue_.Version(2), catalogue_.Version(3)));
+  }
+  // 2. Debug label.
+  if (ui::Control* debug = FindControl("label_debug"))
+    debug->SetText(app::TheSwitches().debugMode ? "DEBUG" : "");
+  // 3. Logo.
+  ShowLogo();
+  // 4. Debug controls.
+  ApplyDebugMode();
+  // 5. The spooler.
+  CheckSpooler();
+}
+
+void CMainFrame::ShowLogo() {
+  ui::Control* logo = FindControl("mainframe_title_logo");
+  if (logo == nullptr) return;
+  logo->SetVisible(false);
+  ui::Toolkit* toolkit = GetToolkit();
+  if (toolkit == nullptr) return;
+  int height = logo->FixedHeight() > 0 ? logo->FixedHeight() : logo->GetRect().Height();
+  ui::Size image;
+  if (toolkit->MeasureImage("images/logo.png", image) && image.cy > 0) {
+    logo->SetFixedWidth(height * image.cx / image.cy);
+    logo->SetAttribute("foreimage", "file='images/logo.png'");
+    logo->SetVisible(true);
+  } else if (toolkit->MeasureImage("images/logo.svg", image) && image.cy > 0) {
+    int width = static_cast<int>(static_cast<double>(image.cx) * height / image.cy + 0.5);
+    logo->SetFixedWidth(width);
+    logo->SetFixedHeight(height);
+    logo->SetAttribute("foreimage",
+                       text::Format("file='images/logo.svg' dest='0,0,%d,%d' width='%d' height='%d' "
+                                    "fillcolor='0xFFFFFFFF'  ",
+                                    width, height, width, height));
+    logo->SetVisible(true);
+  }
+}
+
+void CMainFrame::ApplyDebugMode() {
+  bool debug = app::TheSwitches().debugMode != 0;
+  if (ui::Control* label = FindControl("label_debug")) label->SetText(debug ? "DEBUG" : "");
+  if (debug && !app::CMyLog::Instance().Started()) {
+    app::CMyLog::Instance().Start(platform::Current().files->ModulePath(), kLogName);
+  }
+  SetVisibleIfPresent(*this, "btn_form_main_device_manager1", debug);
+  SetVisibleIfPresent(*this, "btn_form_main_device_manager2", false);
+  SetVisibleIfPresent(*this, "debug_form_delete_driver", debug);
+  SetVisibleIfPresent(*this, "debug_form_delete_printer", debug);
+}
+
+void CMainFrame::ToggleDebugMode() {
+  app::Switches& sw = app::TheSwitches();
+  sw.debugMode = sw.debugMode ? 0 : 1;
+  ApplyDebugMode();
+}
+
+void CMainFrame::CheckSpooler() {
+  platform::Services& services = *platform::Current().services;
+  platform::ServiceHandle manager = 0;
+  platform::ServiceHandle service = 0;
+  uint32_t rc = services.OpenManager(platform::kGenericExecute, manager);
+  if (rc == platform::kOk) {
+    rc = services.Open(manager, "Spooler",
+                       platform::kServiceQueryStatus | platform::kServiceStart | platform::kServiceStop, service);
+  }
+  if (rc == platform::kOk) {
+    platform::ServiceStatus status;
+    bool running = services.QueryStatus(service, status) == platform::kOk &&
+                   status.currentState == platform::kServiceStateRunning;
+    if (!running) {
+      rc = services.Start(service);
+      if (rc == platform::kOk && !WaitForRunning(services, service)) rc = platform::kErrorServiceRequestTimeout;
+      if (rc != platform::kOk) {
+        std::string text = text::FormatOr(Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
+                                          {static_cast<int>(rc), platform::Current().system->ErrorText(rc)});
+        if (ui::Toolkit* toolkit = GetToolkit()) toolkit->MessageBox(this, text, "", platform::kMbOk);
+      }
+    }
+  }
+  // Opening the spooler failed: nothing to start, nothing shown.
+  if (service != 0) services.Close(service);
+  if (manager != 0) services.Close(manager);
+}
+
+void CMainFrame::OnNotify(const ui::Notify& notify) {
+  if (notify.kind == ui::NotifyKind::WindowInit) {
+    if (CWizardPage* start = Page("form_main")) start->Enter();
+    engine::StartOutputCapture();
+    return;
+  }
+  if (notify.kind != ui::NotifyKind::Click) return;
+  auto it = titleActions_.find(text::ToUpper(notify.SenderName()));
+  if (it != titleActions_.end() && it->second) it->second(*this);
+}
+
+bool CMainFrame::MessageFilter(ui::Message& message) {
+  if (message.id == ui::kMsgClose) {
+    engine::StopOutputCapture();
+  } else if (message.id == ui::kMsgKeyDown && message.wParam == static_cast<uint64_t>(ui::kVkF9)) {
+    ui::Toolkit* toolkit = GetToolkit();
+    if (toolkit != nullptr && toolkit->IsKeyDown(ui::kVkControl)) ToggleDebugMode();
+  }
+  return false;
+}
+
+void CMainFrame::OnFinalMessage() {
+  // The window is gone: the capture ends with it, and the application quits.
+  engine::StopOutputCapture();
+  versionLabel_ = nullptr;
+  tabMain_ = nullptr;
+  if (ui::Toolkit* toolkit = GetToolkit()) toolkit->PostQuit(0);
+}
+
+}  // namespace velmora::wizard

@@ -1,0 +1,84 @@
+// CMainFrame: the wizard's one top-level window. Built from "MainFrame.xml" (window
+// class "MainFrame"): a title bar with the logo, the version and debug labels and the
+// tool buttons, and the page container "tab_main" that holds one child layout per
+// page. The pages are created at construction in the order of the page table and
+// registered with the window in that order, which is also the order in which they
+// see notifications and window messages.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "ui/window.h"
+#include "wizard/pages.h"
+
+namespace velmora::wizard {
+
+inline constexpr std::string_view kMainFrameLayout = "MainFrame.xml";
+inline constexpr std::string_view kPageContainer = "tab_main";
+// The Windows text of the spooler check's message box (translated before use).
+inline constexpr std::string_view kSpoolerFailedFormat = "打开服务: Spooler 失败. 错误码: %d. 错误描述: %s.";
+
+class CMainFrame : public ui::Window {
+ public:
+  // `catalogue` gives the version label; `wakeUpMessage` is the single-instance
+  // message that brings the window to the front (0: none).
+  explicit CMainFrame(const catalogue::Catalogue& catalogue, uint32_t wakeUpMessage = 0);
+  ~CMainFrame() override;
+
+  // Builds and realises the window from "MainFrame.xml" (hidden).
+  bool Create();
+
+  // Makes the named child of "tab_main" the visible page (names ignore case).
+  bool SelectPage(std::string_view pageName);
+  // The name of the visible page ("" before creation).
+  std::string CurrentPage() const;
+  // Posts the close message with code 2: the application ends.
+  void CloseWithCode2() { Close(2); }
+
+  const std::vector<std::unique_ptr<CWizardPage>>& Pages() const { return pages_; }
+  CWizardPage* Page(std::string_view pageName) const;
+  template <typename T>
+  T* Page() const {
+    for (const auto& p : pages_)
+      if (auto* t = dynamic_cast<T*>(p.get())) return t;
+    return nullptr;
+  }
+
+  // Opens the spooler service and starts it when it does not run; a failure shows
+  // one message box with the error code and its system text.
+  void CheckSpooler();
+  // Debug label, the log, and the debug-only controls of the pages.
+  void ApplyDebugMode();
+  // Ctrl+F9.
+  void ToggleDebugMode();
+
+  // What a title-bar tool button opens ("windowlangbtn", "windowaboutbtn",
+  // "windowdeviceinfobtn", "windowcontrolpanebtn", "windowdriverpackagebtn"): the
+  // components that own those dialogs plug their opener in here.
+  using TitleAction = std::function<void(CMainFrame&)>;
+  void SetTitleButtonAction(std::string_view buttonName, TitleAction action);
+
+ protected:
+  void OnInit() override;
+  void OnNotify(const ui::Notify& notify) override;
+  bool MessageFilter(ui::Message& message) override;
+  void OnFinalMessage() override;
+
+ private:
+  void ShowLogo();
+
+  const catalogue::Catalogue& catalogue_;
+  std::vector<std::unique_ptr<CWizardPage>> pages_;
+  ui::Label* versionLabel_ = nullptr;
+  ui::TabLayout* tabMain_ = nullptr;
+  std::map<std::string, TitleAction> titleActions_;  // upper-cased button name
+};
+
+}  // namespace velmora::wizard

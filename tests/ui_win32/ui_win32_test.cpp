@@ -1,0 +1,428 @@
+// The Win32 backend under Wine: windows built from small layouts become native
+// windows that show the core's state, native input arrives as the core's
+// notifications, the toolkit's queue and timers run in the real message loop, and a
+// modal dialog runs its own loop.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/sim/machine.h"
+#include "platform/system.h"
+#include "ui/grid.h"
+#include "ui/toolkit.h"
+#include "ui/tree.h"
+#include "ui/win32/win32_backend.h"
+#include "ui/window.h"
+
+namespace velmora::ui::win32 {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWatchdog = 10s;  // real time; only ends a broken run
+
+class Recorder : public Form {
+ public:
+  explicit Recorder(std::vector<std::string>* log) : log_(log) {}
+  void OnClick(const Notify& n) override { Note(n); }
+  void OnTimer(const Notify& n) override { Note(n); }
+  void OnTextChanged(const Notify& n) override { Note(n); }
+  void OnSelectChanged(const Notify& n) override { Note(n); }
+  void OnDrawItem(const Notify& n) override {
+    Note(n);
+    if (auto* g = dynamic_cast<Grid*>(n.sender)) {
+      int row = static_cast<int>(n.wParam);
+      g->SetCellText(row, 1, "row " + std::to_string(row));
+      g->SetCellChecked(row, 0, row == 2);
+    }
+  }
+  void OnItemRightClick(const Notify& n) override { Note(n); }
+  void OnOtherNotify(const Notify& n) override { Note(n); }
+  void OnMenuCommand(const Notify& n) override { Note(n); }
+  bool OnWindowMessage(Message& m) override {
+    if (m.id == kMsgKeyDown) {
+      log_->push_back("key:" + std::to_string(m.wParam));
+      return m.wParam == static_cast<uint64_t>(kVkF9);
+    }
+    if (m.id >= kMsgUser + 100) {
+      log_->push_back("msg:" + std::to_string(m.wParam));
+      m.result = static_cast<int64_t>(m.wParam) * 2;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  void Note(const Notify& n) { log_->push_back(std::string(n.Name()) + ":" + std::string(n.SenderName())); }
+  std::vector<std::string>* log_;
+};
+
+const char kControls[] = R"(<Window size="420,520" caption="0,0,0,30" title="Velmora test">
+  <Font id="0" name="Segoe UI" size="12" default="true"/>
+  <VerticalLayout name="root" bkcolor="#FFF4F6F8" inset="8,8,8,8" childpadding="4">
+    <HorizontalLayout height="30">
+      <Label name="label_title" text="Printer setup"/>
+      <Button name="windowclosebtn" width="30"/>
+    </HorizontalLayout>
+    <Label name="label_cjk" text="&#x9009;&#x62E9;&#x6253;&#x5370;&#x673A;" height="24"/>
+    <HorizontalLayout height="24">
+      <Option name="opt_usb" text="USB" group="port" selected="true"/>
+      <Option name="opt_net" text="Network" group="port"/>
+      <CheckBox name="chk_all" text="All"/>
+    </HorizontalLayout>
+    <Edit name="text_name" height="24" text="VL-430T"/>
+    <Edit name="text_port" height="24" numberonly="true" text="9100"/>
+    <IPAddress name="text_ip" height="24" text="192.168.1.20"/>
+    <Progress name="progress" height="16" min="0" max="10" value="3"/>
+    <Combo name="cb_speed" height="24"><ComboItem text="2"/><ComboItem text="4" selected="true"/></Combo>
+    <RichEdit name="text_msg" height="60"/>
+    <Grid name="grid_printers" height="100">
+      <Column text="" width="30" celltype="checkbox"/>
+      <Column text="Model"/>
+    </Grid>
+    <Grid name="grid_virtual" height="80" virtual="true">
+      <Column text="" width="30" celltype="checkbox"/>
+      <Column text="Row"/>
+    </Grid>
+    <TreeView name="tree_devices" height="60"/>
+    <Button name="btn_next" text="Next" height="28"/>
+  </VerticalLayout>
+</Window>)";
+
+class Win32BackendTest : public ::testing::Test {
+ protected:
+  Win32BackendTest() {
+    clock_.SetManual(platform::LocalTime{2024, 5, 1, 9, 0, 0, 0});
+    platform::Platform p;
+    p.clock = &clock_;
+    platform::Install(p);
+    toolkit_ = std::make_unique<Toolkit>(backend_);
+    resources_ = std::make_shared<MemoryResourceSource>();
+    toolkit_->SetResourceSource(resources_);
+  }
+  ~Win32BackendTest() override {
+    toolkit_.reset();
+    platform::Install(platform::Platform{});
+  }
+  void SetUp() override {
+    if (!backend_.IsUsable()) GTEST_SKIP() << "no native windows here: " << backend_.InitError();
+  }
+
+  // Creates a window from `xml` with the recorder as its form, shows it and pumps.
+  ::testing::AssertionResult Open(Window& w, const std::string& file, const std::string& xml) {
+    resources_->Add(file, xml);
+    w.AddForm(&form_);
+    if (!w.Create(file)) return ::testing::AssertionFailure() << w.LastError();
+    w.Show();
+    Pump();
+    log_.clear();
+    return ::testing::AssertionSuccess();
+  }
+  void Pump() {
+    backend_.PumpUntil([] { return false; }, 0ms);
+  }
+  template <typename T>
+  T& Get(Window& w, const char* name) {
+    T* c = w.Find<T>(name);
+    EXPECT_NE(c, nullptr) << name;
+    return *c;
+  }
+
+  sim::SimClock clock_;
+  Win32Backend backend_;
+  std::unique_ptr<Toolkit> toolkit_;
+  std::shared_ptr<MemoryResourceSource> resources_;
+  std::vector<std::string> log_;
+  Recorder form_{&log_};
+};
+
+TEST_F(Win32BackendTest, EveryControlKindIsANativeWindowShowingTheCoresState) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  EXPECT_EQ(backend_.NativeWindowText(w), "Velmora test");
+  struct Case {
+    const char* name;
+    const char* cls;
+    const char* text;
+  } cases[] = {
+      {"label_title", "Static", "Printer setup"},
+      {"label_cjk", "Static", "\xE9\x80\x89\xE6\x8B\xA9\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA"},
+      {"windowclosebtn", "Button", "\xC3\x97"},
+      {"opt_usb", "Button", "USB"},
+      {"chk_all", "Button", "All"},
+      {"text_name", "Edit", "VL-430T"},
+      {"text_ip", "SysIPAddress32", "192.168.1.20"},
+      {"progress", "msctls_progress32", ""},
+      {"cb_speed", "ComboBox", "4"},
+      {"text_msg", "RichEdit20W", ""},
+      {"grid_printers", "SysListView32", ""},
+      {"tree_devices", "SysTreeView32", ""},
+  };
+  for (const Case& c : cases) {
+    Control& ctl = Get<Control>(w, c.name);
+    EXPECT_TRUE(std::string(c.cls) == backend_.NativeClass(ctl) ||
+                (std::string(c.cls) == "RichEdit20W" && backend_.NativeClass(ctl) == "RICHEDIT50W"))
+        << c.name << ": " << backend_.NativeClass(ctl);
+    EXPECT_EQ(backend_.NativeText(ctl), c.text) << c.name;
+    EXPECT_TRUE(backend_.NativeVisible(ctl)) << c.name;
+  }
+  // Containers have no window of their own.
+  EXPECT_EQ(w.FindControl("root")->NativeHandle(), 0u);
+  EXPECT_EQ(backend_.NativeChecked(Get<Control>(w, "opt_usb")), 1);
+  EXPECT_EQ(backend_.NativeChecked(Get<Control>(w, "opt_net")), 0);
+  EXPECT_EQ(backend_.NativeValue(Get<Control>(w, "progress")), 3);
+  EXPECT_EQ(backend_.NativeValue(Get<Control>(w, "cb_speed")), 1);
+
+  // Rectangles are the core's, scaled to the window's dpi.
+  Control& next = Get<Control>(w, "btn_next");
+  int pct = backend_.ScalePercent(w);
+  Rect core = next.GetRect();
+  Rect native = backend_.NativeRect(next);
+  EXPECT_EQ(native.left, core.left * pct / 100);
+  EXPECT_EQ(native.Width(), core.Width() * pct / 100);
+
+  // Changes made by code are mirrored and raise nothing.
+  Get<Label>(w, "label_title").SetText("Next step");
+  Get<Edit>(w, "text_name").SetText("VL-200");
+  Get<Progress>(w, "progress").SetValue(8);
+  Get<IpAddress>(w, "text_ip").SetText("");
+  Get<Control>(w, "chk_all").SetEnabled(false);
+  Get<Control>(w, "tree_devices").SetVisible(false);
+  auto& re = Get<RichEdit>(w, "text_msg");
+  re.AppendText("first line\r\n", 0x000000FF);
+  re.AppendText("second line", 0x00008000);
+  Pump();
+  EXPECT_EQ(backend_.NativeText(Get<Control>(w, "label_title")), "Next step");
+  EXPECT_EQ(backend_.NativeText(Get<Control>(w, "text_name")), "VL-200");
+  EXPECT_EQ(backend_.NativeValue(Get<Control>(w, "progress")), 8);
+  EXPECT_EQ(backend_.NativeText(Get<Control>(w, "text_ip")), "");
+  EXPECT_FALSE(backend_.NativeEnabled(Get<Control>(w, "chk_all")));
+  EXPECT_FALSE(backend_.NativeVisible(Get<Control>(w, "tree_devices")));
+  EXPECT_EQ(backend_.NativeValue(re), 2);
+  EXPECT_EQ(backend_.NativeText(re), "first line\r\nsecond line");
+  EXPECT_TRUE(log_.empty()) << log_.front();
+
+  // Tree nodes.
+  auto& tree = Get<TreeView>(w, "tree_devices");
+  TreeNode* usb = tree.AddNode(nullptr, "USB");
+  tree.AddNode(usb, "VL-430T");
+  tree.AddNode(nullptr, "Network");
+  EXPECT_EQ(backend_.NativeNodeCount(tree), 3);
+}
+
+TEST_F(Win32BackendTest, NativeInputArrivesAsTheCoresNotificationsByName) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  ASSERT_TRUE(backend_.ClickNative(Get<Control>(w, "btn_next")));
+  ASSERT_TRUE(backend_.ClickNative(Get<Control>(w, "opt_net")));
+  ASSERT_TRUE(backend_.ClickNative(Get<Control>(w, "chk_all")));
+  EXPECT_EQ(log_, (std::vector<std::string>{"click:btn_next", "click:opt_net", "selectchanged:opt_usb",
+                                            "selectchanged:opt_net", "click:chk_all", "selectchanged:chk_all"}));
+  EXPECT_EQ(backend_.NativeChecked(Get<Control>(w, "opt_usb")), 0);
+  EXPECT_EQ(backend_.NativeChecked(Get<Control>(w, "opt_net")), 1);
+  EXPECT_EQ(backend_.NativeChecked(Get<Control>(w, "chk_all")), 1);
+
+  // Typing: the core takes the text; a text the number rule refuses is put back.
+  log_.clear();
+  ASSERT_TRUE(backend_.TypeNative(Get<Control>(w, "text_name"), "VL-9"));
+  EXPECT_EQ(Get<Edit>(w, "text_name").Text(), "VL-9");
+  ASSERT_TRUE(backend_.TypeNative(Get<Control>(w, "text_port"), "91x"));
+  EXPECT_EQ(Get<Edit>(w, "text_port").Text(), "9100");
+  EXPECT_EQ(backend_.NativeText(Get<Control>(w, "text_port")), "9100");
+  EXPECT_EQ(log_, std::vector<std::string>{"textchanged:text_name"});
+
+  // The title bar's close button closes the window (the forms do not see it).
+  log_.clear();
+  ASSERT_TRUE(backend_.ClickNative(Get<Control>(w, "windowclosebtn")));
+  ASSERT_TRUE(backend_.PumpUntil([&] { return !w.IsCreated(); }, kWatchdog));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(Win32BackendTest, AGridShowsItsRowsAndTheCoresCheckStates) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  auto& g = Get<Grid>(w, "grid_printers");
+  for (const char* model : {"VL-430T", "VL-200", "VL-80"}) {
+    int row = g.AppendRow();
+    g.SetCellText(row, 1, model);
+  }
+  g.SetCellChecked(2, 0, true);
+  Pump();
+  ASSERT_EQ(backend_.NativeRowCount(g), 3);
+  EXPECT_EQ(backend_.NativeCellText(g, 1, 1), "VL-430T");
+  EXPECT_EQ(backend_.NativeCellText(g, 3, 1), "VL-80");
+  EXPECT_FALSE(backend_.NativeRowChecked(g, 1));
+  EXPECT_TRUE(backend_.NativeRowChecked(g, 2));
+
+  // A click makes the row current and raises "click"; it toggles no check box.
+  ASSERT_TRUE(backend_.ClickNativeRow(g, 3, 1));
+  EXPECT_EQ(log_, std::vector<std::string>{"click:grid_printers"});
+  EXPECT_EQ(g.CurrentRow(), 3);
+  EXPECT_FALSE(g.CellChecked(3, 0));
+  EXPECT_FALSE(backend_.NativeRowChecked(g, 3));
+
+  // Sorting and clearing rebuild the items.
+  g.SortRows(1, 0);
+  Pump();
+  EXPECT_EQ(backend_.NativeCellText(g, 1, 1), "VL-200");
+  EXPECT_TRUE(backend_.NativeRowChecked(g, 1));
+  g.ClearRows();
+  Pump();
+  EXPECT_EQ(backend_.NativeRowCount(g), 0);
+
+  // A virtual grid asks the page for each row it shows ("drawitem").
+  auto& v = Get<Grid>(w, "grid_virtual");
+  log_.clear();
+  v.SetVirtualRowCount(3);
+  Pump();
+  ASSERT_EQ(backend_.NativeRowCount(v), 3);
+  EXPECT_EQ(backend_.NativeCellText(v, 2, 1), "row 2");
+  EXPECT_TRUE(backend_.NativeRowChecked(v, 2));
+  EXPECT_EQ(backend_.NativeCellText(v, 3, 1), "row 3");
+  EXPECT_FALSE(backend_.NativeRowChecked(v, 3));
+}
+
+TEST_F(Win32BackendTest, PostsFromAWorkerArriveInOrderAndASendReturnsItsResult) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  WindowHandle h = w.Handle();
+  constexpr int kCount = 200;
+  std::atomic<int64_t> sent{0};
+  std::thread worker([&] {
+    for (int i = 0; i < kCount; ++i) toolkit_->Post(h, Message(kMsgUser + 100, static_cast<uint64_t>(i)));
+    sent = toolkit_->Send(h, Message(kMsgUser + 101, 21));
+  });
+  bool done = backend_.PumpUntil([&] { return log_.size() == kCount + 1; }, kWatchdog);
+  worker.join();
+  ASSERT_TRUE(done) << log_.size();
+  for (int i = 0; i < kCount; ++i) ASSERT_EQ(log_[static_cast<size_t>(i)], "msg:" + std::to_string(i));
+  EXPECT_EQ(log_.back(), "msg:21");
+  EXPECT_EQ(sent.load(), 42);
+}
+
+TEST_F(Win32BackendTest, KeysReachTheWindowFirstAndEnterIsAnEditsReturn) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  ASSERT_TRUE(backend_.PostKeyNative(Get<Control>(w, "grid_printers"), kVkF9));
+  ASSERT_TRUE(backend_.PostKeyNative(Get<Control>(w, "text_name"), kVkReturn));
+  ASSERT_TRUE(backend_.PumpUntil([&] { return log_.size() >= 2; }, kWatchdog));
+  EXPECT_EQ(log_, (std::vector<std::string>{"key:120", "return:text_name"}));
+}
+
+TEST_F(Win32BackendTest, APopupMenuShowsAndADismissedMenuChoosesNothing) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  resources_->Add("Menu.xml", R"(<Menu><MenuItem name="menu_install" text="Install"/>
+      <MenuItem separator="true"/><MenuItem name="menu_more" text="More"><MenuItem name="menu_x" text="X"/></MenuItem></Menu>)");
+  // Runs inside the menu's own loop, which keeps dispatching the toolkit's queue.
+  toolkit_->PostTask(w.Handle(), [&](Window&) { backend_.CloseMenus(); });
+  EXPECT_EQ(toolkit_->PopupMenu(w, "Menu.xml", Point{-1, -1}), "");
+  EXPECT_TRUE(log_.empty());
+}
+
+class ClosingDialog : public Dialog {
+ protected:
+  void OnNotify(const Notify& n) override {
+    if (n.kind == NotifyKind::Click && n.SenderIs("btn_ok")) EndModal(7);
+  }
+};
+
+TEST_F(Win32BackendTest, AModalDialogRunsItsLoopWithTheOwnerDisabledAndEnds) {
+  Window owner;
+  ASSERT_TRUE(Open(owner, "Controls.xml", kControls));
+  resources_->Add("Dlg.xml", R"(<Window size="200,100" title="Question"><HorizontalLayout>
+      <Label name="label_q" text="Go on?"/><Button name="btn_ok" text="OK"/></HorizontalLayout></Window>)");
+  ClosingDialog dlg;
+  ASSERT_TRUE(dlg.Create("Dlg.xml", &owner)) << dlg.LastError();
+  bool ownerEnabled = true;
+  std::string title;
+  // Runs inside the modal loop: the user presses OK.
+  toolkit_->PostTask(dlg.Handle(), [&](Window& d) {
+    ownerEnabled = backend_.NativeWindowEnabled(owner);
+    title = backend_.NativeWindowText(d);
+    backend_.ClickNative(*d.FindControl("btn_ok"));
+  });
+  EXPECT_EQ(dlg.ShowModal(&owner), 7);
+  EXPECT_FALSE(ownerEnabled);
+  EXPECT_EQ(title, "Question");
+  EXPECT_TRUE(backend_.NativeWindowEnabled(owner));
+  EXPECT_FALSE(dlg.IsCreated());
+}
+
+TEST_F(Win32BackendTest, ATimerFiresThroughTheNativeLoopWhenTheClockReachesIt) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  ASSERT_TRUE(w.FindControl("progress")->SetTimer(500, 500));
+  clock_.Advance(499);
+  backend_.ClockAdvanced();
+  Pump();
+  EXPECT_TRUE(log_.empty());
+  clock_.Advance(1);
+  backend_.ClockAdvanced();
+  ASSERT_TRUE(backend_.PumpUntil([&] { return !log_.empty(); }, kWatchdog));
+  EXPECT_EQ(log_, std::vector<std::string>{"timer:progress"});
+}
+
+// A w x 1 32-bit BMP (what WIC decodes as well as PNG).
+std::vector<uint8_t> Bmp(int w) {
+  std::vector<uint8_t> b(54 + static_cast<size_t>(w) * 4, 0xFF);
+  std::fill(b.begin(), b.begin() + 54, 0);
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<uint32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, 1);
+  b[26] = 1;
+  b[28] = 32;
+  return b;
+}
+
+TEST_F(Win32BackendTest, AnAnimatedPictureShowsItsDecodedFramesInTurn) {
+  resources_->AddBytes("images/Loading/1.bmp", Bmp(3));
+  resources_->AddBytes("images/Loading/2.bmp", Bmp(5));
+  resources_->Add("images/Loading/3.bmp", "not an image");
+  Window w;
+  ASSERT_TRUE(Open(w, "Anim.xml", R"(<Window size="100,100"><VerticalLayout>
+      <AnimPicture name="loading" frames="images/Loading/1.bmp;images/Loading/2.bmp;images/Loading/3.bmp"
+                   framedelay="100" autoplay="true"/></VerticalLayout></Window>)"));
+  auto& pic = Get<AnimPicture>(w, "loading");
+  EXPECT_EQ(backend_.NativeClass(pic), "VelmoraPicture");
+  EXPECT_EQ(backend_.NativeValue(pic), 3);
+  std::vector<int> widths;
+  for (int step = 0; step < 3; ++step) {
+    int frame = pic.CurrentFrame();
+    clock_.Advance(100);
+    backend_.ClockAdvanced();
+    ASSERT_TRUE(backend_.PumpUntil([&] { return pic.CurrentFrame() != frame; }, kWatchdog));
+    widths.push_back(backend_.NativeValue(pic));
+  }
+  // A frame that does not decode shows nothing (and breaks nothing).
+  EXPECT_EQ(widths, (std::vector<int>{5, 0, 3}));
+}
+
+TEST_F(Win32BackendTest, MessageBoxesGoThroughTheHookFromAnyThread) {
+  std::vector<std::string> seen;
+  backend_.SetMessageBoxHook([&](const std::string& text, const std::string& caption, uint32_t flags) {
+    seen.push_back(caption + ":" + text + ":" + std::to_string(flags));
+    return platform::kIdOk;
+  });
+  int answer = 0;
+  std::thread worker([&] { answer = toolkit_->MessageBox(nullptr, "Done", "Velmora", 0x40); });
+  worker.join();
+  EXPECT_EQ(answer, platform::kIdOk);
+  EXPECT_EQ(seen, std::vector<std::string>{"Velmora:Done:64"});
+}
+
+}  // namespace
+}  // namespace velmora::ui::win32
