@@ -25,8 +25,8 @@ fi
 cmake --build --preset "$preset" --target velmora >&2 || { echo "run.sh: build failed" >&2; exit 125; }
 
 if [ $native -eq 1 ]; then
-  exec "build/native/velmora" "$@"
+  exec "build/native/src/velmora" "$@"
 else
   scripts/wine-start.sh 30 >&2
-  exec scripts/wine-run.sh "build/win32/velmora.exe" "$@"
+  exec scripts/wine-run.sh "build/win32/src/velmora.exe" "$@"
 fi

@@ -44,5 +44,18 @@ for preset in native win32 win64; do
   fi
 done
 
+# The README's main command, as a user runs it: the model listing from the Windows
+# program under Wine and from the native program.
+for how in "" "--native"; do
+  echo "== ./run.sh $how -enum-drivers"
+  if ./run.sh $how -enum-drivers 2>/dev/null | cmp -s - tests/scenarios/expected/enum-drivers.txt; then
+    passed=$((passed + 1))
+  else
+    echo "./run.sh $how -enum-drivers: FAILED"
+    failed=$((failed + 1))
+    status=1
+  fi
+done
+
 echo "total: $passed passed, $failed failed"
 exit $status
