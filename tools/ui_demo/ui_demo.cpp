@@ -55,11 +55,9 @@ const Texts kChinese{"Velmora \xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA\xE5\xAE\x89\x
                      {"USB \xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA", "\xE7\xBD\x91\xE7\xBB\x9C\xE6\x89\x93\xE5\x8D\xB0\xE6\x9C\xBA",
                       "VL-430T"}};
 
-// A 24 x 24 frame of the loading picture as a 32-bit BMP: a ring of eight dots, one
-// of them dark.
-std::vector<uint8_t> SpinnerFrame(int lit) {
-  const int n = 24;
-  std::vector<uint8_t> b(54 + n * n * 4, 0);
+// An n x n 32-bit top-down BMP with its headers written and its pixels zero.
+std::vector<uint8_t> BlankBitmap(int n) {
+  std::vector<uint8_t> b(54 + static_cast<size_t>(n) * n * 4, 0);
   auto put32 = [&](size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
   };
@@ -68,10 +66,18 @@ std::vector<uint8_t> SpinnerFrame(int lit) {
   put32(2, static_cast<uint32_t>(b.size()));
   put32(10, 54);
   put32(14, 40);
-  put32(18, n);
+  put32(18, static_cast<uint32_t>(n));
   put32(22, static_cast<uint32_t>(-n));
   b[26] = 1;
   b[28] = 32;
+  return b;
+}
+
+// A 24 x 24 frame of the loading picture as a 32-bit BMP: a ring of eight dots, one
+// of them dark.
+std::vector<uint8_t> SpinnerFrame(int lit) {
+  const int n = 24;
+  std::vector<uint8_t> b = BlankBitmap(n);
   for (size_t at = 54; at < b.size(); ++at) b[at] = 0xFF;  // white, opaque
   static const int kDots[8][2] = {{12, 3}, {18, 6}, {21, 12}, {18, 18}, {12, 21}, {6, 18}, {3, 12}, {6, 6}};
   for (int d = 0; d < 8; ++d) {
@@ -94,26 +100,14 @@ std::vector<uint8_t> SpinnerFrame(int lit) {
 // bar's blue (a lighter blue when hot).
 std::vector<uint8_t> TitleButton(bool cross, bool hot) {
   const int n = 36;
-  std::vector<uint8_t> b(54 + n * n * 4, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, static_cast<uint32_t>(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, n);
-  put32(22, static_cast<uint32_t>(-n));
-  b[26] = 1;
-  b[28] = 32;
+  std::vector<uint8_t> b = BlankBitmap(n);
   for (int y = 0; y < n; ++y) {
     for (int x = 0; x < n; ++x) {
       bool ink = cross ? (x >= 12 && x < 24 && (x - y == 0 || x - y == 1 || x + y == 35 || x + y == 36) && y >= 12 && y < 24)
                        : (y >= 18 && y < 20 && x >= 12 && x < 24);
       size_t at = 54 + static_cast<size_t>((y * n + x) * 4);
       uint32_t c = ink ? 0xFFFFFFFF : (hot ? 0xFF4A86D0 : 0xFF2B5797);
-      put32(at, c);
+      for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<uint8_t>(c >> (8 * i));
     }
   }
   return b;
