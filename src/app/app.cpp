@@ -8,6 +8,7 @@
 #include "ui/toolkit.h"
 #include "wizard/main_frame.h"
 #include "wizard/msg_wnd2.h"
+#include "wizard/tree_controls.h"
 #include "wizard/language.h"
 
 namespace velmora::app {
@@ -137,10 +138,13 @@ bool CApp::InitInstance() {
   // 1. Toolkit start and the single-instance guard.
   if (!StartToolkit()) return false;
   // 2. The rich-edit library is loaded by the Windows backend of the toolkit when it
-  // realises a rich edit. 3. The custom control types: the message view (the shell
-  // and device trees join with their windows).
+  // realises a rich edit. 3. The custom control types: the message view, the shell
+  // tree and the device tree.
   ui::Toolkit* toolkit = ui::Toolkit::Current();
-  if (toolkit != nullptr) wizard::RegisterMessageView(*toolkit);
+  if (toolkit != nullptr) {
+    wizard::RegisterMessageView(*toolkit);
+    wizard::RegisterTreeControls(*toolkit);
+  }
   // 5. Winsock 2.2.
   if (p.system->StartWinsock() != platform::kOk) {
     p.system->MessageBox(0, "Incorrect version of WS2_32.dll found", "Error", platform::kMbOk);

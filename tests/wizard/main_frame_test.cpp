@@ -238,6 +238,26 @@ TEST_F(WizardTest, LogoComesFromThePackageWhenItHasOne) {
   }
 }
 
+TEST_F(WizardTest, TitleBarHoldsTheLogoAndEveryButtonInsideTheWindow) {
+  // The package's own logo is shown, and with it every control of the bar still lies
+  // inside the 560-pixel window (a bar that is too full pushes the last buttons out).
+  Open();
+  ASSERT_TRUE(drv->State("mainframe_title_logo").visible);
+  const char* names[] = {"mainframe_title_logo", "mainframe_label_title", "mainframe_label_version",
+                         "label_debug",          "windowcontrolpanebtn",  "windowdriverpackagebtn",
+                         "windowdeviceinfobtn",  "windowlangbtn",         "windowaboutbtn",
+                         "windowminbtn",         "windowclosebtn"};
+  int previousRight = 0;
+  for (const char* name : names) {
+    ui::Rect r = drv->State(name).rect;
+    EXPECT_GT(r.Width(), 0) << name;
+    EXPECT_GE(r.left, previousRight) << name;
+    EXPECT_LE(r.right, 560) << name;
+    EXPECT_LE(r.bottom, 60) << name;
+    previousRight = r.right;
+  }
+}
+
 TEST_F(WizardTest, StoppedSpoolerIsStartedAtStartUp) {
   {
     auto lock = tm.machine().Lock();

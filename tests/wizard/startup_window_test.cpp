@@ -38,6 +38,28 @@ TEST_F(StartupWindowTest, InitInstanceOpensTheWindowAndTheLoopEndsWithIt) {
   drv->toolkit().ResetQuit();
 }
 
+TEST_F(StartupWindowTest, InitInstanceRegistersTheThreeCustomControlTypes) {
+  ASSERT_TRUE(application.InitInstance());
+  drv->AddResource("custom.xml", R"(<Window size="200,100"><VerticalLayout>
+      <MsgWnd2 name="view" custombasedfrom="MsgWnd"/>
+      <TreeShell name="shell" custombasedfrom="TreeView"/>
+      <TreeDevice name="devices" custombasedfrom="TreeView"/>
+    </VerticalLayout></Window>)");
+  ui::Window w;
+  ASSERT_TRUE(w.Create("custom.xml")) << w.LastError();
+  const std::pair<const char*, const char*> classes[] = {
+      {"view", "MsgWnd2UI"}, {"shell", "TreeShellUI"}, {"devices", "TreeDeviceUI"}};
+  for (const auto& [name, cls] : classes) EXPECT_EQ(drv->State(name, &w).className, cls) << name;
+  ASSERT_NE(w.FindControl("devices"), nullptr);
+  EXPECT_TRUE(w.FindControl("devices")->IsA("TreeView"));
+  EXPECT_EQ(drv->State("devices", &w).kind, ui::ControlKind::Tree);
+  w.Destroy();
+  application.mainFrame->CloseWithCode2();
+  EXPECT_EQ(drv->toolkit().Run(), 0);
+  application.ExitInstance();
+  drv->toolkit().ResetQuit();
+}
+
 TEST_F(StartupWindowTest, ASecondStartWakesTheRunningWindow) {
   ASSERT_TRUE(application.InitInstance());
   CMainFrame* f = application.mainFrame.get();

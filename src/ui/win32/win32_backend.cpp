@@ -129,6 +129,11 @@ struct WinRec {
   std::unordered_map<ControlId, std::unordered_map<uint64_t, HTREEITEM>> trees;
   HBRUSH bkBrush = nullptr;
   COLORREF bk = 0;
+  // The frame's painted background (colours and images of the windowless boxes) as a
+  // brush, for native children that sit on an image; made on demand, dropped by
+  // every layout pass.
+  HBITMAP bgBitmap = nullptr;
+  HBRUSH bgPattern = nullptr;
   HWND tooltip = nullptr;
   int Scale(int v) const { return MulDiv(v, static_cast<int>(dpi), 96); }
 };
@@ -299,16 +304,67 @@ struct Win32Backend::Impl {
     return r.bk;
   }
 
+  void DropBackgroundPattern(WinRec& r) {
+    if (r.bgPattern != nullptr) DeleteObject(r.bgPattern);
+    if (r.bgBitmap != nullptr) DeleteObject(r.bgBitmap);
+    r.bgPattern = nullptr;
+    r.bgBitmap = nullptr;
+  }
+
+  HBRUSH BackgroundPattern(WinRec& r) {
+    if (r.bgPattern != nullptr) return r.bgPattern;
+    RECT all{};
+    GetClientRect(r.hwnd, &all);
+    if (all.right <= 0 || all.bottom <= 0) return nullptr;
+    HDC wdc = GetDC(r.hwnd);
+    HDC mem = CreateCompatibleDC(wdc);
+    HBITMAP bmp = CreateCompatibleBitmap(wdc, all.right, all.bottom);
+    if (mem != nullptr && bmp != nullptr) {
+      HGDIOBJ old = SelectObject(mem, bmp);
+      PaintFrame(r, mem);
+      SelectObject(mem, old);
+      r.bgBitmap = bmp;
+      r.bgPattern = CreatePatternBrush(bmp);
+    } else if (bmp != nullptr) {
+      DeleteObject(bmp);
+    }
+    if (mem != nullptr) DeleteDC(mem);
+    ReleaseDC(r.hwnd, wdc);
+    return r.bgPattern;
+  }
+
+  // The brush that fills a native child's background: its own colour, else what lies
+  // under it — the nearest ancestor's colour, or the painted frame when an image of an
+  // ancestor shows there (aligned to the child through the brush origin), else the
+  // frame's colour. Sets the DC's background colour to match.
+  HBRUSH BackgroundBrush(WinRec& r, const Control* c, HDC dc, HWND child) {
+    for (const Control* a = c; a != nullptr; a = a->Parent()) {
+      if (a != c && !ImagePath(*a, "bkimage").empty()) {
+        if (HBRUSH pattern = BackgroundPattern(r)) {
+          POINT origin{0, 0};
+          MapWindowPoints(child, r.hwnd, &origin, 1);
+          SetBrushOrgEx(dc, -origin.x, -origin.y, nullptr);
+          SetBkColor(dc, BackgroundOf(r, c));
+          return pattern;
+        }
+      }
+      if (a->BkColor() != 0 && (a->BkColor() >> 24) != 0) {
+        SetBkColor(dc, FromArgb(a->BkColor()));
+        SetDCBrushColor(dc, FromArgb(a->BkColor()));
+        return static_cast<HBRUSH>(GetStockObject(DC_BRUSH));
+      }
+    }
+    SetBkColor(dc, r.bk);
+    return r.bkBrush;
+  }
+
   // An image button: the image for its state stretched over it, the text centred.
   void DrawButton(WinRec& r, const DRAWITEMSTRUCT& di) {
     Control* c = ControlOf(r, di.hwndItem);
     if (c == nullptr) return;
     HDC dc = di.hDC;
     RECT rc = di.rcItem;
-    COLORREF bk = c->BkColor() != 0 ? FromArgb(c->BkColor()) : BackgroundOf(r, c);
-    HBRUSH b = CreateSolidBrush(bk);
-    FillRect(dc, &rc, b);
-    DeleteObject(b);
+    FillRect(dc, &rc, BackgroundBrush(r, c, dc, di.hwndItem));
     POINT pt;
     GetCursorPos(&pt);
     bool hot = WindowFromPoint(pt) == di.hwndItem;
@@ -783,6 +839,7 @@ struct Win32Backend::Impl {
   }
 
   void PlaceAll(WinRec& r) {
+    DropBackgroundPattern(r);  // the boxes may have moved
     if (r.window->Root() == nullptr) return;
     std::vector<Control*> all = Subtree(r.window->Root());
     HDWP dwp = BeginDeferWindowPos(static_cast<int>(all.size()));
@@ -849,6 +906,7 @@ struct Win32Backend::Impl {
         DeleteObject(b);
       }
       if (const Image* im = DecodeImage(ImagePath(*c, "bkimage"))) DrawImage(dc, *im, rc);
+      if (const Image* im = DecodeImage(ImagePath(*c, "foreimage"))) DrawImage(dc, *im, rc);
       if (c->Kind() == ControlKind::Control || c->Kind() == ControlKind::Container) {
         if (!c->Text().empty()) {
           SetBkMode(dc, TRANSPARENT);
@@ -1159,16 +1217,7 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       Control* c = impl->ControlOf(*r, reinterpret_cast<HWND>(lp));
       SetBkMode(dc, TRANSPARENT);
       if (c != nullptr && c->TextColor() != 0) SetTextColor(dc, FromArgb(c->TextColor()));
-      // The colour of the nearest ancestor with a background.
-      for (Control* a = c; a != nullptr; a = a->Parent()) {
-        if (a->BkColor() != 0 && (a->BkColor() >> 24) != 0) {
-          SetBkColor(dc, FromArgb(a->BkColor()));
-          SetDCBrushColor(dc, FromArgb(a->BkColor()));
-          return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
-        }
-      }
-      SetBkColor(dc, r->bk);
-      return reinterpret_cast<LRESULT>(r->bkBrush);
+      return reinterpret_cast<LRESULT>(impl->BackgroundBrush(*r, c, dc, reinterpret_cast<HWND>(lp)));
     }
     case WM_CTLCOLOREDIT: {
       Control* c = impl->ControlOf(*r, reinterpret_cast<HWND>(lp));
@@ -1417,6 +1466,7 @@ void Win32Backend::DestroyNativeWindow(Window& window) {
   DestroyWindow(h);
   impl_->FreeFonts(*rec);
   if (rec->bkBrush != nullptr) DeleteObject(rec->bkBrush);
+  impl_->DropBackgroundPattern(*rec);
   window.SetNativeData(nullptr);
   delete rec;
 }
