@@ -137,6 +137,23 @@ TEST_F(WizardTest, LanguageButtonOpensTheLanguageDialogModally) {
   EXPECT_TRUE(drv->Failures().empty());
 }
 
+TEST_F(WizardTest, ControlPanelButtonOpensDevicesAndPrinters) {
+  Open();
+  int modals = 0;
+  drv->OnNextModal([&](ui::Window& dialog) {
+    ++modals;
+    dialog.Close(2);
+  });
+  ASSERT_TRUE(drv->Click("windowcontrolpanebtn")) << drv->LastError();
+  EXPECT_EQ(tm.machine().ShellExecutions(),
+            (std::vector<std::string>{"open|explorer.exe|shell:::{A8A91A66-3A7D-4424-8D24-04E180695C7A}|1"}));
+  // The device list and the driver packages open nothing yet.
+  ASSERT_TRUE(drv->Click("windowdeviceinfobtn")) << drv->LastError();
+  ASSERT_TRUE(drv->Click("windowdriverpackagebtn")) << drv->LastError();
+  EXPECT_EQ(modals, 0);
+  EXPECT_EQ(tm.machine().ShellExecutions().size(), 1u);
+}
+
 TEST_F(WizardTest, ClosingStopsTheCaptureEvenWhenAPageConsumesTheMessage) {
   std::vector<std::string> log;
   SpyForm greedy("greedy", log, ui::kMsgClose);

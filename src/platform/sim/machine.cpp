@@ -62,6 +62,11 @@ std::vector<std::string> Machine::DebugOutput() const {
   return impl_->core->state.session.debugOutput;
 }
 
+std::vector<std::string> Machine::ShellExecutions() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.shellExecutions;
+}
+
 void Machine::SetMessageBoxAnswer(int answer) {
   std::lock_guard lock(impl_->core->mutex);
   impl_->core->state.session.messageBoxAnswer = answer;

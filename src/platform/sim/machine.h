@@ -81,6 +81,8 @@ class Machine {
   // text) and every debugger output line, in order.
   std::vector<std::string> MessageBoxes() const;
   std::vector<std::string> DebugOutput() const;
+  // Every file handed to the shell: "verb|file|parameters|show", in order.
+  std::vector<std::string> ShellExecutions() const;
   // The answer the next message boxes give (default kIdOk).
   void SetMessageBoxAnswer(int answer);
   // Window messages broadcast to applications (message ids), in order.

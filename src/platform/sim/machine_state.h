@@ -205,6 +205,7 @@ struct Session {
   std::vector<uint32_t> broadcasts;
   std::vector<std::string> messageBoxes;  // caption + "|" + text
   std::vector<std::string> debugOutput;
+  std::vector<std::string> shellExecutions;  // verb|file|parameters|show
   int messageBoxAnswer = platform::kIdOk;
   std::set<std::string> enabledPrivileges;  // lower-case names
   int comInitialized = 0;

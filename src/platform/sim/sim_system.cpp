@@ -277,6 +277,14 @@ int SimSystem::MessageBox(uintptr_t /*owner*/, const std::string& text, const st
   }
 }
 
+bool SimSystem::ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
+                             int showCommand) {
+  std::lock_guard lock(core_.mutex);
+  core_.state.session.shellExecutions.push_back(verb + "|" + file + "|" + parameters + "|" +
+                                                std::to_string(showCommand));
+  return true;
+}
+
 std::vector<std::string> SimSystem::SplitCommandLine(const std::string& commandLine) {
   if (commandLine.empty()) {
     std::lock_guard lock(core_.mutex);

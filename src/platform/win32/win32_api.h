@@ -12,6 +12,7 @@
 #include <shlobj.h>
 
 #undef MessageBox
+#undef ShellExecute
 #undef RegisterWindowMessage
 #undef DeleteFile
 #undef EnumPorts

@@ -36,6 +36,8 @@ class Win32System : public System {
   std::string ErrorText(uint32_t code) override;
   void DebugOutput(const std::string& text) override;
   int MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) override;
+  bool ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
+                    int showCommand) override;
 
   std::vector<std::string> SplitCommandLine(const std::string& commandLine) override;
 };
