@@ -21,6 +21,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "common/text.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
 #include "ui/toolkit.h"
@@ -137,6 +138,37 @@ struct WinRec {
   HWND tooltip = nullptr;
   int Scale(int v) const { return MulDiv(v, static_cast<int>(dpi), 96); }
 };
+
+namespace {
+
+// Image buttons repaint when the pointer enters and leaves them, so the hot image
+// follows the pointer (DrawButton picks it by where the pointer is).
+constexpr wchar_t kHoverProp[] = L"VelmoraHover";
+
+LRESULT CALLBACK ImageButtonHoverProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      if (GetPropW(h, kHoverProp) == nullptr) {
+        TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, h, 0};
+        if (TrackMouseEvent(&tme)) SetPropW(h, kHoverProp, reinterpret_cast<HANDLE>(1));
+        InvalidateRect(h, nullptr, FALSE);
+      }
+      break;
+    case WM_MOUSELEAVE:
+      RemovePropW(h, kHoverProp);
+      InvalidateRect(h, nullptr, FALSE);
+      break;
+    case WM_NCDESTROY:
+      RemovePropW(h, kHoverProp);
+      RemoveWindowSubclass(h, ImageButtonHoverProc, id);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
+}  // namespace
 
 struct Win32Backend::Impl {
   Win32Backend* self = nullptr;
@@ -302,6 +334,23 @@ struct Win32Backend::Impl {
       if (a->BkColor() != 0 && (a->BkColor() >> 24) != 0) return FromArgb(a->BkColor());
     }
     return r.bk;
+  }
+
+  // A frame that draws its own title bar and has "roundcorner" (width,height of the
+  // corner ellipse) gets a rounded window region; a maximised one a square one.
+  static void ApplyRoundCorners(const WinRec& r, bool maximized) {
+    const std::string* rc = r.customCaption ? r.window->WindowAttribute("roundcorner") : nullptr;
+    if (rc == nullptr) return;
+    int ex = 0, ey = 0;
+    if (sscanf(rc->c_str(), "%d,%d", &ex, &ey) != 2 || ex <= 0 || ey <= 0) return;
+    RECT wr{};
+    GetWindowRect(r.hwnd, &wr);
+    if (maximized) {
+      SetWindowRgn(r.hwnd, nullptr, TRUE);
+      return;
+    }
+    HRGN rgn = CreateRoundRectRgn(0, 0, wr.right - wr.left + 1, wr.bottom - wr.top + 1, r.Scale(ex), r.Scale(ey));
+    if (rgn != nullptr && SetWindowRgn(r.hwnd, rgn, TRUE) == 0) DeleteObject(rgn);  // the system owns it on success
   }
 
   void DropBackgroundPattern(WinRec& r) {
@@ -490,6 +539,8 @@ struct Win32Backend::Impl {
     if (h == nullptr) return nullptr;
     c.SetNativeHandle(reinterpret_cast<uintptr_t>(h));
     r.controls[h] = c.Id();
+    if ((style & BS_TYPEMASK) == BS_OWNERDRAW && c.Kind() == ControlKind::Button)
+      SetWindowSubclass(h, ImageButtonHoverProc, 1, 0);
     ApplyFont(r, c);
     Mirror(r, c, ChangeKind::Look);
     switch (c.Kind()) {
@@ -1263,6 +1314,7 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == SIZE_MAXIMIZED && !w.IsMaximized()) w.Maximize();
         if (wp == SIZE_RESTORED && (w.IsMinimized() || w.IsMaximized())) w.Restore();
         if (cx > 0 && cy > 0 && !(w.ClientSize() == Size{cx, cy})) w.SetClientSize(Size{cx, cy});
+        impl->ApplyRoundCorners(*r, wp == SIZE_MAXIMIZED);
       }
       return 0;
     case WM_GETMINMAXINFO:
@@ -1403,6 +1455,9 @@ bool Win32Backend::CreateNativeWindow(Window& window, Window* owner, std::string
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
+    // "showshadow": the system's drop shadow under the frame.
+    if (const std::string* sh = window.WindowAttribute("showshadow"); sh != nullptr && text::EqualsNoCase(*sh, "true"))
+      wc.style |= CS_DROPSHADOW;
     wc.lpfnWndProc = FrameProc;
     wc.hInstance = impl_->instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -1448,6 +1503,7 @@ bool Win32Backend::CreateNativeWindow(Window& window, Window* owner, std::string
                                  nullptr, impl_->instance, nullptr);
   impl_->frames[h] = rec;
   window.SetNativeData(rec);
+  Impl::ApplyRoundCorners(*rec, false);
   if (window.Root() != nullptr) impl_->CreateSubtree(*rec, *window.Root());
   return true;
 }
