@@ -45,6 +45,12 @@ export DISPLAY=":${num}"
 Xvfb "$DISPLAY" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 
+# Wine stands in Liberation Sans for the layouts' faces; linking DejaVu Sans to it (as
+# Windows links fonts) shows the Arabic and Vietnamese language names. The link stays
+# in the prefix; it changes nothing but the glyphs Liberation Sans lacks.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /v "Liberation Sans" \
+  /t REG_MULTI_SZ /d 'DejaVuSans.ttf,DejaVu Sans' /f >/dev/null 2>&1
+
 # The value the prefix had, to put back.
 old_value="$(wine reg query "$key" /v PrimaryID 2>/dev/null | tr -d '\r' | awk '/PrimaryID/ {print $3}')"
 prog_pid=""

@@ -13,7 +13,7 @@ packages=(
   libpugixml-dev zlib1g-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 unzip
-  xvfb x11-apps xdotool imagemagick fonts-wqy-microhei
+  xvfb x11-apps xdotool imagemagick fonts-wqy-microhei fonts-dejavu-core
 )
 
 missing=()

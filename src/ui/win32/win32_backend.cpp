@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "common/text.h"
+#include "ui/attributes.h"
 #include "ui/controls.h"
 #include "ui/grid.h"
 #include "ui/toolkit.h"
@@ -968,6 +969,31 @@ struct Win32Backend::Impl {
           SelectObject(dc, old);
         }
       }
+    }
+    // Borders last, so that no box's background covers an ancestor's border.
+    for (Control* c : Subtree(r.window->Root())) {
+      if (H(*c) != nullptr || !c->IsVisible()) continue;
+      uint32_t color = 0;
+      const std::string* bc = c->Attribute("bordercolor");
+      if (bc == nullptr || !ParseColorAttr(*bc, color) || (color >> 24) == 0) continue;
+      int size = 1;
+      if (const std::string* bs = c->Attribute("bordersize"); bs != nullptr && !ParseIntAttr(*bs, size)) size = 1;
+      if (size <= 0) continue;
+      Rect g = c->GetRect();
+      Rect v = c->VisibleRect();
+      if (v.IsEmpty()) continue;
+      HRGN clip = CreateRectRgn(r.Scale(v.left), r.Scale(v.top), r.Scale(v.right), r.Scale(v.bottom));
+      SelectClipRgn(dc, clip);
+      HBRUSH b = CreateSolidBrush(FromArgb(color));
+      int w = r.Scale(size);
+      RECT edges[4] = {{r.Scale(g.left), r.Scale(g.top), r.Scale(g.right), r.Scale(g.top) + w},
+                       {r.Scale(g.left), r.Scale(g.bottom) - w, r.Scale(g.right), r.Scale(g.bottom)},
+                       {r.Scale(g.left), r.Scale(g.top), r.Scale(g.left) + w, r.Scale(g.bottom)},
+                       {r.Scale(g.right) - w, r.Scale(g.top), r.Scale(g.right), r.Scale(g.bottom)}};
+      for (const RECT& e : edges) FillRect(dc, &e, b);
+      DeleteObject(b);
+      SelectClipRgn(dc, nullptr);
+      DeleteObject(clip);
     }
   }
 
