@@ -82,14 +82,17 @@ uint32_t Win32Registry::DeleteKeyTree(RegRoot root, const std::string& path) {
   return static_cast<uint32_t>(::RegDeleteTreeW(RootKey(root), Wide(path).c_str()));
 }
 
-uint32_t Win32Registry::EnumSubKeys(RegRoot root, const std::string& path, std::vector<std::string>& names) {
-  Key key;
-  if (uint32_t rc = key.Open(root, path, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE)) return rc;
+namespace {
+
+// Names of an enumeration (sub-keys or values) read by index until the system says no
+// more; the buffer grows when a name does not fit.
+template <typename EnumFn>
+uint32_t EnumNames(EnumFn enumAt, std::vector<std::string>& names) {
   names.clear();
   std::wstring buffer(256, L'\0');
   for (DWORD index = 0;; ++index) {
     DWORD length = static_cast<DWORD>(buffer.size());
-    LSTATUS rc = ::RegEnumKeyExW(key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
+    LSTATUS rc = enumAt(index, buffer.data(), &length);
     if (rc == ERROR_NO_MORE_ITEMS) return kOk;
     if (rc == ERROR_MORE_DATA && buffer.size() < 65536) {
       buffer.assign(buffer.size() * 2, L'\0');
@@ -101,23 +104,26 @@ uint32_t Win32Registry::EnumSubKeys(RegRoot root, const std::string& path, std::
   }
 }
 
+}  // namespace
+
+uint32_t Win32Registry::EnumSubKeys(RegRoot root, const std::string& path, std::vector<std::string>& names) {
+  Key key;
+  if (uint32_t rc = key.Open(root, path, KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE)) return rc;
+  return EnumNames(
+      [&](DWORD index, wchar_t* buffer, DWORD* length) {
+        return ::RegEnumKeyExW(key.get(), index, buffer, length, nullptr, nullptr, nullptr, nullptr);
+      },
+      names);
+}
+
 uint32_t Win32Registry::EnumValueNames(RegRoot root, const std::string& path, std::vector<std::string>& names) {
   Key key;
   if (uint32_t rc = key.Open(root, path, KEY_QUERY_VALUE)) return rc;
-  names.clear();
-  std::wstring buffer(256, L'\0');
-  for (DWORD index = 0;; ++index) {
-    DWORD length = static_cast<DWORD>(buffer.size());
-    LSTATUS rc = ::RegEnumValueW(key.get(), index, buffer.data(), &length, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) return kOk;
-    if (rc == ERROR_MORE_DATA && buffer.size() < 65536) {
-      buffer.assign(buffer.size() * 2, L'\0');
-      --index;
-      continue;
-    }
-    if (rc != ERROR_SUCCESS) return static_cast<uint32_t>(rc);
-    names.push_back(Narrow(std::wstring_view(buffer.data(), length)));
-  }
+  return EnumNames(
+      [&](DWORD index, wchar_t* buffer, DWORD* length) {
+        return ::RegEnumValueW(key.get(), index, buffer, length, nullptr, nullptr, nullptr, nullptr);
+      },
+      names);
 }
 
 }  // namespace velmora::platform::win32
