@@ -2,11 +2,24 @@
 # ./test.sh — every test of both builds: the native build (simulated machine,
 # AddressSanitizer and UndefinedBehaviorSanitizer) and the Windows builds (i686, the
 # shipped program, and x86_64) with their test programs under Wine.
+#
+# Where the kernel cannot run 32-bit programs, scripts/setup.sh registers an i386
+# emulator and everything runs as on other machines; without one
+# (VELMORA_NO_EMULATOR=1) the i686 build is compiled but its tests are skipped,
+# which is printed with the reason and not counted.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 cd "$here"
 
 scripts/setup.sh || { echo "test.sh: set-up failed"; exit 1; }
+
+VELMORA_I386=native
+VELMORA_I386_REASON=""
+. .deps/machine.env
+case "$VELMORA_I386" in
+  emulated) echo "== 32-bit programs run under the i386 emulator: $VELMORA_I386_REASON" ;;
+  none) echo "== 32-bit programs cannot run: $VELMORA_I386_REASON, and VELMORA_NO_EMULATOR=1 keeps the emulator off" ;;
+esac
 
 export WINEPREFIX="$here/.deps/wine" WINEDEBUG=-all
 # One Wine server for the whole run, its system processes detached from the tests'
@@ -23,6 +36,10 @@ for preset in native win32 win64; do
     echo "== $preset: BUILD FAILED"
     status=1
     failed=$((failed + 1))
+    continue
+  fi
+  if [ "$preset" = win32 ] && [ "$VELMORA_I386" = none ]; then
+    echo "== $preset: tests SKIPPED: 32-bit programs cannot run here ($VELMORA_I386_REASON, and VELMORA_NO_EMULATOR=1 keeps the emulator off)"
     continue
   fi
   echo "== $preset: tests"

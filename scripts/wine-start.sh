@@ -14,5 +14,7 @@ if [ -n "${1:-}" ]; then
 else
   wineserver -p </dev/null >/dev/null 2>&1
 fi
-wine cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
+# The 64-bit loader directly (see scripts/wine-run.sh): the system processes are
+# 64-bit, and no 32-bit loader needs to start for them.
+/usr/lib/wine/wine64 cmd.exe /c exit 0 </dev/null >/dev/null 2>&1
 exit 0
