@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/extraction.h"
+#include "engine/extraction.h"
 #include "catalogue/package.h"
 #include "package/zip_builder.h"
 #include "platform/platform.h"

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "app/switches.h"
-#include "app/test_machine.h"
+#include "base/switches.h"
+#include "support/test_machine.h"
 #include "catalogue/catalogue.h"
-#include "common/report.h"
+#include "base/report.h"
 #include "engine/output_capture.h"
 #include "ui/headless/driver.h"
 #include "wizard/main_frame.h"
@@ -67,7 +67,7 @@ void BM_MessageView6000Reports(benchmark::State& state) {
   s.driver.Pump();
   for (auto _ : state) {
     wizard::LiveMessageView()->SetText("");
-    for (int i = 0; i < 6000; ++i) ReportMessage(kColorInfo, "安装打印机驱动程序: step " + std::to_string(i));
+    for (int i = 0; i < 6000; ++i) base::ReportMessage(base::kColorInfo, "安装打印机驱动程序: step " + std::to_string(i));
     s.driver.Pump();
     benchmark::DoNotOptimize(wizard::LiveMessageView()->LineCount());
   }

@@ -1,8 +1,9 @@
 #include "app/app.h"
 
-#include "app/helpers.h"
-#include "app/my_log.h"
-#include "app/switches.h"
+#include "base/my_log.h"
+#include "base/process_state.h"
+#include "base/settings.h"
+#include "base/switches.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "ui/toolkit.h"
@@ -20,11 +21,6 @@ using platform::Current;
 
 }  // namespace
 
-Switches& TheSwitches() {
-  static Switches switches;
-  return switches;
-}
-
 CApp& TheApp() { return *g_app; }
 void SetTheApp(CApp* app) { g_app = app; }
 
@@ -32,71 +28,33 @@ CApp::CApp() = default;
 CApp::~CApp() = default;
 
 void CApp::SetRegistryKey(const std::string& company, const std::string& application) {
-  company_ = company;
-  application_ = application;
-}
-
-std::string CApp::SectionKey(const std::string& section) const {
-  return "software\\" + company_ + "\\" + application_ + "\\" + section;
+  base::ProcessState& state = base::TheProcessState();
+  state.company = company;
+  state.application = application;
 }
 
 int32_t CApp::GetProfileInt(const std::string& section, const std::string& value, int32_t defaultValue) {
-  platform::Registry& reg = *Current().registry;
-  std::string key = SectionKey(section);
-  if (reg.CreateKey(platform::RegRoot::CurrentUser, key) != platform::kOk) return defaultValue;
-  platform::RegValue v;
-  uint32_t number = 0;
-  if (reg.GetValue(platform::RegRoot::CurrentUser, key, value, v) != platform::kOk || !v.AsDword(number))
-    return defaultValue;
-  return static_cast<int32_t>(number);
+  return base::GetProfileInt(section, value, defaultValue);
 }
-
 bool CApp::WriteProfileInt(const std::string& section, const std::string& value, int32_t number) {
-  platform::Registry& reg = *Current().registry;
-  std::string key = SectionKey(section);
-  return reg.CreateKey(platform::RegRoot::CurrentUser, key) == platform::kOk &&
-         reg.SetValue(platform::RegRoot::CurrentUser, key, value, platform::RegValue::Dword(static_cast<uint32_t>(number))) ==
-             platform::kOk;
+  return base::WriteProfileInt(section, value, number);
 }
-
 std::string CApp::GetProfileString(const std::string& section, const std::string& value, const std::string& defaultValue) {
-  platform::Registry& reg = *Current().registry;
-  std::string key = SectionKey(section);
-  if (reg.CreateKey(platform::RegRoot::CurrentUser, key) != platform::kOk) return defaultValue;
-  platform::RegValue v;
-  std::string text;
-  if (reg.GetValue(platform::RegRoot::CurrentUser, key, value, v) != platform::kOk || !v.AsString(text))
-    return defaultValue;
-  return text;
+  return base::GetProfileString(section, value, defaultValue);
 }
-
 bool CApp::WriteProfileString(const std::string& section, const std::string& value, const std::string& text) {
-  platform::Registry& reg = *Current().registry;
-  std::string key = SectionKey(section);
-  return reg.CreateKey(platform::RegRoot::CurrentUser, key) == platform::kOk &&
-         reg.SetValue(platform::RegRoot::CurrentUser, key, value, platform::RegValue::String(text)) == platform::kOk;
+  return base::WriteProfileString(section, value, text);
 }
-
 bool CApp::GetProfileBinary(const std::string& section, const std::string& value, std::vector<uint8_t>& data) {
-  platform::Registry& reg = *Current().registry;
-  std::string key = SectionKey(section);
-  if (reg.CreateKey(platform::RegRoot::CurrentUser, key) != platform::kOk) return false;
-  platform::RegValue v;
-  if (reg.GetValue(platform::RegRoot::CurrentUser, key, value, v) != platform::kOk || v.type != platform::RegType::Binary)
-    return false;
-  data = std::move(v.data);
-  return true;
+  return base::GetProfileBinary(section, value, data);
+}
+bool CApp::WriteProfileBinary(const std::string& section, const std::string& value, std::span<const uint8_t> data) {
+  return base::WriteProfileBinary(section, value, data);
 }
 
-bool CApp::WriteProfileBinary(const std::string& section, const std::string& value, std::span<const uint8_t> data) {
-  platform::Registry& reg = *Current().registry;
-  std::string key = SectionKey(section);
-  platform::RegValue v;
-  v.type = platform::RegType::Binary;
-  v.data.assign(data.begin(), data.end());
-  return reg.CreateKey(platform::RegRoot::CurrentUser, key) == platform::kOk &&
-         reg.SetValue(platform::RegRoot::CurrentUser, key, value, v) == platform::kOk;
-}
+void CApp::PublishState() { base::TheProcessState().profileName = profile.Name; }
+
+bool EnableLoadDriverPrivilege() { return Current().system->EnablePrivilege("SeLoadDriverPrivilege") == platform::kOk; }
 
 void CApp::ReadSetupSettings() {
   SetupMode = GetProfileInt(kSectionSetupMode, "SetupMode", 0);
@@ -122,7 +80,7 @@ bool CApp::StartToolkit() {
     instanceMutex_.reset();
     // A second start in command-line mode must not pass for a successful command:
     // the entry prints the result of a command that was not carried out.
-    if (TheSwitches().commandLineMode) {
+    if (base::TheSwitches().commandLineMode) {
       command.resultCode = kResultNotCarriedOut;
       Current().console->WriteError("Another Velmora instance is running; the command was not carried out.\n");
     } else {
@@ -159,10 +117,11 @@ bool CApp::InitInstance() {
   catalogue::LoadXmlResource(platform::kResourceCatalogue, catalogue);
   catalogue::LoadXmlResource(platform::kResourceProfile, profileDocument);
   profile = catalogue::InitialProfile(catalogue);
+  PublishState();
   // 10. The log in debug mode.
-  if (TheSwitches().debugMode) {
-    CMyLog::Instance().Start(p.files->ModulePath(), kAppName);
-    CMyLog::Instance().Write("Run Velmora application");
+  if (base::TheSwitches().debugMode) {
+    base::CMyLog::Instance().Start(p.files->ModulePath(), kAppName);
+    base::CMyLog::Instance().Write("Run Velmora application");
   }
   // 11. The user-interface language.
   wizard::ChooseStartupLanguage();
@@ -172,7 +131,7 @@ bool CApp::InitInstance() {
   cfgmgr32Module = p.system->LoadModule("Cfgmgr32.dll");
   bthpropsModule = p.system->LoadModule("bthprops.cpl");
   // 13. Command-line mode runs its command here.
-  if (TheSwitches().commandLineMode) {
+  if (base::TheSwitches().commandLineMode) {
     command.Run();
     return true;
   }

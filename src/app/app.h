@@ -39,9 +39,9 @@ class CApp {
   // Releases what InitInstance acquired, in its fixed order.
   virtual void ExitInstance();
 
-  // Per-user profile: HKEY_CURRENT_USER\software\<company>\<application>\<section>.
-  // Keys are created on first access; a missing value or one of another type gives
-  // the default.
+  // Per-user profile: HKEY_CURRENT_USER\software\<company>\<application>\<section>
+  // (base/settings.h; SetRegistryKey names the key in the process state). Keys are
+  // created on first access; a missing value or one of another type gives the default.
   void SetRegistryKey(const std::string& company, const std::string& application);
   int32_t GetProfileInt(const std::string& section, const std::string& value, int32_t defaultValue);
   bool WriteProfileInt(const std::string& section, const std::string& value, int32_t number);
@@ -75,16 +75,17 @@ class CApp {
   platform::ModuleHandle bthpropsModule = 0;
   CAppCommand command;
 
+  // Makes the process state (base/process_state.h) match the member it mirrors,
+  // the profile's name. Called after each change of the profile. (The main window
+  // publishes its own handle there while it exists.)
+  void PublishState();
+
   // The registered wake-up message of the single-instance guard (0 before start).
   uint32_t WakeUpMessage() const { return wakeUpMessage_; }
 
  private:
   // COM, OLE and the single-instance guard; false when the start must end.
   bool StartToolkit();
-  std::string SectionKey(const std::string& section) const;
-
-  std::string company_;
-  std::string application_;
   uint32_t wakeUpMessage_ = 0;
   std::unique_ptr<platform::NamedMutex> instanceMutex_;
   bool comStarted_ = false;
@@ -95,5 +96,8 @@ class CApp {
 CApp& TheApp();
 // Makes `app` the application object (nullptr to clear); used by the entry and tests.
 void SetTheApp(CApp* app);
+
+// True when "SeLoadDriverPrivilege" is enabled in the process token.
+bool EnableLoadDriverPrivilege();
 
 }  // namespace velmora::app

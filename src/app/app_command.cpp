@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/app.h"
-#include "catalogue/extraction.h"
+#include "engine/extraction.h"
 #include "common/text.h"
 #include "platform/platform.h"
 
@@ -153,6 +153,7 @@ void CAppCommand::Run() {
       if (candidate.Name != catalogue::kNativeSection) {
         app.profile = candidate;
         app.currentManufacturerElement = m;
+        app.PublishState();
         break;
       }
     }
@@ -173,7 +174,7 @@ void CAppCommand::Run() {
     return;
   }
   // 4. The tools and the manufacturer's driver set into the working folder.
-  if (!catalogue::ExtractPackage(app.profile.Name)) {
+  if (!engine::ExtractPackage(app.profile.Name)) {
     resultCode = kResultExtractFailed;
     return;
   }

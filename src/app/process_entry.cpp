@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/my_log.h"
-#include "app/switches.h"
+#include "base/my_log.h"
+#include "base/switches.h"
 #include "catalogue/package.h"
 #include "platform/platform.h"
 #include "ui/toolkit.h"
@@ -43,7 +43,7 @@ UiSetup StartUi() {
 void SetUiBackendFactory(UiBackendFactory factory) { BackendFactory() = std::move(factory); }
 
 int ProcessEntry(const std::string& argumentText) {
-  Switches& sw = TheSwitches();
+  base::Switches& sw = base::TheSwitches();
   // The switches are zero at process start.
   sw.debugMode = 0;
   sw.commandLineMode = 0;
@@ -86,7 +86,7 @@ int ProcessEntry(const std::string& argumentText) {
     exitCode = app.command.resultCode;
   }
   // The process ends: the log writer stops with it.
-  CMyLog::Instance().Shutdown();
+  base::CMyLog::Instance().Shutdown();
   SetTheApp(nullptr);
   return exitCode;
 }

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-#include "app/app.h"
-#include "app/helpers.h"
+#include "base/system_facts.h"
 #include "common/text.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -605,16 +604,15 @@ std::string CInfFile::GetDriverVersion() const {
   return line && line->values.size() >= 2 ? line->values[1] : std::string();
 }
 
-std::string FindInfForModel(const std::string& modelName) {
-  const std::string name = app::TheApp().profile.Name;
-  const std::string folder = app::GetWorkFolder() + "Drivers\\" + name + "\\";
+std::string FindInfForModel(const std::string& manufacturer, const std::string& modelName) {
+  const std::string folder = base::GetWorkFolder() + "Drivers\\" + manufacturer + "\\";
   for (int i = 0; i <= 9999; ++i) {
-    const std::string fileName = name + std::to_string(i) + ".inf";
+    const std::string fileName = manufacturer + std::to_string(i) + ".inf";
     CInfFile inf;
     if (!inf.Open(folder + fileName)) return "";
-    const std::string manufacturer = inf.GetManufacturer();
-    const InfSection* models = inf.FindSection(manufacturer + ".NTamd64");
-    if (manufacturer.empty() || models == nullptr || models->lines.empty()) return "";
+    const std::string section = inf.GetManufacturer();
+    const InfSection* models = inf.FindSection(section + ".NTamd64");
+    if (section.empty() || models == nullptr || models->lines.empty()) return "";
     for (const InfLine& line : models->lines) {
       if (line.key == modelName) return fileName;
     }

@@ -85,9 +85,10 @@ class CInfFile {
   uint32_t errorLine_ = 0;
 };
 
-// The numbered INF of the current manufacturer ({work}Drivers\{Name}\{Name}{i}.inf)
-// whose models section lists the model; "" when none does.
-std::string FindInfForModel(const std::string& modelName);
+// The numbered INF of the manufacturer, named by its profile's name
+// ({work}Drivers\{Name}\{Name}{i}.inf, i = 0, 1, ... up to the first that cannot be
+// read), whose models section lists the model; "" when none does.
+std::string FindInfForModel(const std::string& manufacturer, const std::string& modelName);
 // Full path of the first file named `fileName` (exact) below `folder`, searching each
 // sub-folder before going on; "" when none.
 std::string FindFileRecursive(const std::string& folder, const std::string& fileName);

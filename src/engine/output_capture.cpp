@@ -3,8 +3,8 @@
 #include <array>
 #include <mutex>
 
-#include "app/switches.h"
-#include "common/report.h"
+#include "base/report.h"
+#include "base/switches.h"
 #include "platform/platform.h"
 
 namespace velmora::engine {
@@ -42,8 +42,8 @@ void CThreadPipe::Run() {
     buffer.fill(0);
     size_t n = pipe_->Read(std::span<uint8_t>(buffer.data(), buffer.size() - 1));
     if (n == 0) break;
-    if (app::TheSwitches().debugMode) {
-      ReportMessage(kColorInfo, pipe_->Decode(std::span<const uint8_t>(buffer.data(), n)));
+    if (base::TheSwitches().debugMode) {
+      base::ReportMessage(base::kColorInfo, pipe_->Decode(std::span<const uint8_t>(buffer.data(), n)));
     }
   }
 }
@@ -83,6 +83,15 @@ std::shared_ptr<platform::OutputPipe> CapturePipe() {
   CaptureState& s = State();
   std::lock_guard lock(s.mutex);
   return s.pipe;
+}
+
+RunResult RunProcessAndWait(const std::string& commandLine) {
+  if (base::TheSwitches().debugMode) base::ReportMessage(base::kColorInfo, commandLine);
+  // Standard output and error go into the capture pipe while the main window runs
+  // one; in command-line mode there is none.
+  std::shared_ptr<platform::OutputPipe> pipe = CapturePipe();
+  platform::ProcessOutcome outcome = platform::Current().processes->RunHiddenAndWait(commandLine, pipe.get());
+  return RunResult{outcome.ran, outcome.exitCode, outcome.error};
 }
 
 }  // namespace velmora::engine

@@ -1,11 +1,13 @@
 // The output capture: one process-wide pipe that the children started by
-// RunProcessAndWait write their standard output and error into, drained by the
+// RunProcessAndWait (below) write their standard output and error into, drained by the
 // thread CThreadPipe from the main window's initialisation until its close. In debug
 // mode every chunk read becomes a black line of the message view; otherwise it is
 // read and dropped.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/processes.h"
@@ -21,6 +23,16 @@ void StartOutputCapture();
 void StopOutputCapture();
 // The pipe the children get (null when no capture runs). Any thread.
 std::shared_ptr<platform::OutputPipe> CapturePipe();
+
+struct RunResult {
+  bool ran = false;
+  uint32_t exitCode = 0;
+  uint32_t error = 0;
+};
+// Runs a command line hidden and waits for its end; its standard output and error go
+// into the capture pipe while one runs (in debug mode the command line is reported
+// first).
+RunResult RunProcessAndWait(const std::string& commandLine);
 
 // The reading thread of the capture pipe.
 class CThreadPipe {

@@ -1,14 +1,14 @@
 #include "engine/service_control.h"
 
-#include "app/helpers.h"
-#include "app/switches.h"
+#include "base/report.h"
+#include "base/switches.h"
+#include "base/translate.h"
 #include "common/cmdline.h"
-#include "common/report.h"
 #include "common/text.h"
 #include "engine/installer_service.h"
+#include "engine/output_capture.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "wizard/translate.h"
 
 namespace velmora::engine {
 
@@ -24,19 +24,19 @@ constexpr uint32_t kFirstWaitMs = 1000;
 constexpr uint32_t kPollWaitMs = 1000;
 constexpr int kPolls = 36;
 
-bool Debug() { return app::TheSwitches().debugMode != 0; }
+bool Debug() { return base::TheSwitches().debugMode != 0; }
 
 std::string ErrorText(uint32_t code) { return Current().system->ErrorText(code); }
 
 // A debug line in English (not translated).
 template <typename... Args>
 void DebugLine(uint32_t color, const char* format, const Args&... args) {
-  if (Debug()) ReportMessage(color, text::Format(format, args...));
+  if (Debug()) base::ReportMessage(color, text::Format(format, args...));
 }
 
 // A line with a Chinese source text, through the translation.
 void TranslatedLine(uint32_t color, const char* format, uint32_t code) {
-  ReportMessage(color, text::FormatOr(wizard::Translate(format), format, {code, ErrorText(code)}));
+  base::ReportMessage(color, text::FormatOr(base::Translate(format), format, {code, ErrorText(code)}));
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ bool ServiceControl::OpenManager() {
   uint32_t rc = Current().services->OpenManager(platform::kScManagerAllAccess, manager_);
   if (rc == platform::kOk) return true;
   manager_ = 0;
-  DebugLine(kColorFailure, "OpenSCManager failed. error: %d. msg: %s.", rc, ErrorText(rc));
+  DebugLine(base::kColorFailure, "OpenSCManager failed. error: %d. msg: %s.", rc, ErrorText(rc));
   return false;
 }
 
@@ -71,12 +71,12 @@ bool ServiceControl::OpenService(const std::string& name) {
   uint32_t rc = services.Open(manager_, name, kServiceControlRights, service_);
   if (rc == platform::kOk) {
     name_ = name;
-    DebugLine(kColorInfo, "OpenService %s.", name);
+    DebugLine(base::kColorInfo, "OpenService %s.", name);
     return true;
   }
   service_ = 0;
   // The text names the spooler whatever the service.
-  if (Debug()) TranslatedLine(kColorFailure, kOpenServiceFailedFormat, rc);
+  if (Debug()) TranslatedLine(base::kColorFailure, kOpenServiceFailedFormat, rc);
   return false;
 }
 
@@ -84,7 +84,7 @@ bool ServiceControl::QueryState(uint32_t wanted) {
   platform::ServiceStatus status;
   uint32_t rc = Current().services->QueryStatus(service_, status);
   if (rc != platform::kOk) {
-    DebugLine(kColorFailure, "QueryServiceStatus: %s failed. error: %d. msg: %s.", name_, rc, ErrorText(rc));
+    DebugLine(base::kColorFailure, "QueryServiceStatus: %s failed. error: %d. msg: %s.", name_, rc, ErrorText(rc));
     return false;
   }
   return status.currentState == wanted;
@@ -108,16 +108,16 @@ bool ServiceControl::WaitFor(Done done) {
 bool ServiceControl::Start() {
   uint32_t rc = Current().services->Start(service_);
   if (rc != platform::kOk) {
-    DebugLine(kColorFailure, "Start service failed. error: %d. msg: %s.", rc, ErrorText(rc));
+    DebugLine(base::kColorFailure, "Start service failed. error: %d. msg: %s.", rc, ErrorText(rc));
     return false;
   }
   if (WaitFor([this] { return IsRunning(); })) {
-    DebugLine(kColorInfo, "StartService %s OK.", name_);
+    DebugLine(base::kColorInfo, "StartService %s OK.", name_);
     return true;
   }
   // The manager reports nothing of its own here: the wait itself timed out.
   const uint32_t timeout = platform::kErrorServiceRequestTimeout;
-  DebugLine(kColorFailure, "Start service overtime. error: %d. msg: %s.", timeout, ErrorText(timeout));
+  DebugLine(base::kColorFailure, "Start service overtime. error: %d. msg: %s.", timeout, ErrorText(timeout));
   return false;
 }
 
@@ -126,15 +126,15 @@ bool ServiceControl::Stop() {
   uint32_t rc = Current().services->Stop(service_, status);
   if (rc != platform::kOk) {
     // Always reported, and it names the spooler whatever the service.
-    TranslatedLine(kColorFailure, kStopServiceFailedFormat, rc);
+    TranslatedLine(base::kColorFailure, kStopServiceFailedFormat, rc);
     return false;
   }
   if (WaitFor([this] { return IsStopped(); })) {
-    DebugLine(kColorInfo, "StopService %s OK", name_);
+    DebugLine(base::kColorInfo, "StopService %s OK", name_);
     return true;
   }
   const uint32_t timeout = platform::kErrorServiceRequestTimeout;
-  DebugLine(kColorFailure, "Stop service overtime. error: %d. msg: %s.", timeout, ErrorText(timeout));
+  DebugLine(base::kColorFailure, "Stop service overtime. error: %d. msg: %s.", timeout, ErrorText(timeout));
   return false;
 }
 
@@ -157,23 +157,23 @@ bool ServiceControl::Create(const std::string& programPath) {
   }
   if (rc == platform::kOk) {
     name_ = name;
-    DebugLine(kColorInfo, "CreateService: %s OK.", name);
+    DebugLine(base::kColorInfo, "CreateService: %s OK.", name);
     return true;
   }
   service_ = 0;
-  DebugLine(kColorFailure, "CreateService: %s failed. error: %d. msg: %s.", name, rc, ErrorText(rc));
+  DebugLine(base::kColorFailure, "CreateService: %s failed. error: %d. msg: %s.", name, rc, ErrorText(rc));
   return false;
 }
 
 bool ServiceControl::Delete() {
   if (IsRunning()) Stop();
   CloseHandles();
-  app::RunResult run = app::RunProcessAndWait("sc delete " + cmdline::QuoteArgument(name_));
+  RunResult run = RunProcessAndWait("sc delete " + cmdline::QuoteArgument(name_));
   if (run.ran) {
-    DebugLine(kColorInfo, "DeleteService %s OK.", name_);
+    DebugLine(base::kColorInfo, "DeleteService %s OK.", name_);
     return true;
   }
-  DebugLine(kColorFailure, "DeleteService failed. error: %d. retCode: %d.", run.error, run.exitCode);
+  DebugLine(base::kColorFailure, "DeleteService failed. error: %d. retCode: %d.", run.error, run.exitCode);
   return false;
 }
 

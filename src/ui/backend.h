@@ -47,6 +47,9 @@ class Backend {
   virtual void WindowChanged(Window& window) = 0;
   // Centre the window over its owner, or on its monitor without one.
   virtual void CenterNativeWindow(Window& window) = 0;
+  // Any thread: the system's handle of a realised window (the HWND on Windows), for
+  // calls that take an owner window outside the toolkit; 0 when it has none.
+  virtual uintptr_t NativeHandle(const Window& window) const = 0;
 
   // Controls of a realised window. ControlAdded: a subtree joined after creation
   // (every control in it is new to the backend). ControlRemoving: a subtree is about

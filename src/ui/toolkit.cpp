@@ -369,6 +369,8 @@ int Toolkit::MessageBox(Window* owner, const std::string& text, const std::strin
   return backend_.MessageBox(owner, text, caption, flags);
 }
 
+uintptr_t Toolkit::NativeHandle(const Window& window) const { return backend_.NativeHandle(window); }
+
 std::string Toolkit::PopupMenu(Window& owner, std::string_view layoutFile, Point screenPoint) {
   LayoutBuilder builder(*this, nullptr);
   std::string error;

@@ -105,6 +105,8 @@ class Toolkit {
 
   // Any thread: a message box through the backend.
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags);
+  // The system's handle of a realised window (Backend::NativeHandle); any thread.
+  uintptr_t NativeHandle(const Window& window) const;
   // Builds the menu layout, shows it and, when an item is chosen, sends the
   // "menu" notification (sender: the item) to the owner's forms and the owner.
   // Returns the chosen item's name ("" when dismissed or when the layout is bad).

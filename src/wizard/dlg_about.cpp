@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/app.h"
 #include "wizard/language.h"
 
 namespace velmora::wizard {
@@ -28,12 +27,12 @@ AboutTexts MakeAboutTexts(const catalogue::Catalogue& catalogue, const std::stri
   return t;
 }
 
-CDlgAbout::CDlgAbout() { SetWindowClassName("DlgAbout"); }
+CDlgAbout::CDlgAbout(const catalogue::Catalogue& catalogue) : catalogue_(catalogue) { SetWindowClassName("DlgAbout"); }
 
 int CDlgAbout::Run(ui::Window* owner) { return DoModal(kDlgAboutLayout, owner); }
 
 void CDlgAbout::OnInit() {
-  const AboutTexts t = MakeAboutTexts(app::TheApp().catalogue, CurrentLanguageName());
+  const AboutTexts t = MakeAboutTexts(catalogue_, CurrentLanguageName());
   const std::pair<const char*, const std::string*> labels[] = {
       {"label_product", &t.product}, {"label_company", &t.company},       {"label_website", &t.website},
       {"label_tel", &t.tel},         {"label_email", &t.email},           {"label_version", &t.version},

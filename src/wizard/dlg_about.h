@@ -26,12 +26,15 @@ AboutTexts MakeAboutTexts(const catalogue::Catalogue& catalogue, const std::stri
 
 class CDlgAbout : public ui::Dialog {
  public:
-  CDlgAbout();
+  explicit CDlgAbout(const catalogue::Catalogue& catalogue);
   // Runs the dialog modally over `owner`; the dialog's result code.
   int Run(ui::Window* owner);
 
  protected:
   void OnInit() override;
+
+ private:
+  const catalogue::Catalogue& catalogue_;
 };
 
 }  // namespace velmora::wizard

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "app/app.h"
+#include "base/settings.h"
+#include "base/translate.h"
 #include "common/text.h"
 #include "wizard/language.h"
-#include "wizard/translate.h"
 
 namespace velmora::wizard {
 namespace {
@@ -28,7 +28,7 @@ void CDlgSoftLanguage::OnInit() {
     if (column == nullptr) continue;
     auto* option = column->AddNew<ui::Option>();
     option->SetName(row.optionName);
-    option->SetText(row.id == kLanguageFollowSystem ? Translate(kFollowSystemSource) : std::string(row.nativeName));
+    option->SetText(row.id == kLanguageFollowSystem ? base::Translate(kFollowSystemSource) : std::string(row.nativeName));
     option->SetUserData(row.id == kLanguageFollowSystem ? kFollowSystemFolder : row.folder);
     option->SetTag(row.id);
     ApplyStyle(*option, "style_radio");
@@ -79,7 +79,7 @@ void CDlgSoftLanguage::ChooseOption(const ui::Control& option) {
   }
   ReloadLanguage();
   InvalidateLayout();
-  app::TheApp().WriteProfileInt(kLanguageSection, kLanguageValue, id);
+  base::WriteProfileInt(kLanguageSection, kLanguageValue, id);
 }
 
 }  // namespace velmora::wizard

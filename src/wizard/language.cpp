@@ -1,12 +1,10 @@
 #include "wizard/language.h"
 
-#include <map>
 #include <mutex>
-#include <sstream>
 
-#include <pugixml.hpp>
-
-#include "app/app.h"
+#include "base/process_state.h"
+#include "base/settings.h"
+#include "base/translate.h"
 #include "catalogue/package.h"
 #include "platform/platform.h"
 #include "ui/toolkit.h"
@@ -45,15 +43,11 @@ constexpr LanguageRow kTable[] = {
     {42, "Vietnamese", "Tiếng Việt", "menu_lang_Vietnamese", 3},
 };
 
-// The process-wide language state. One lock guards all of it: workers translate
-// while the window thread may switch the language.
+// The process-wide language state (the string table itself is the base layer's).
 struct LanguageState {
   std::mutex lock;
   std::string folder;
   std::string name;
-  pugi::xml_document doc;
-  std::map<std::string, std::string, std::less<>> table;
-  bool changed = false;
   LanguageReader reader;
 };
 
@@ -67,12 +61,6 @@ LanguageState& State() {
 bool ReadLanguageFile(const std::string& path, std::vector<uint8_t>& out) {
   if (ui::Toolkit* toolkit = ui::Toolkit::Current()) return toolkit->ReadResource(path, out);
   return catalogue::ThePackage().Read(path, out) == catalogue::PackageStatus::kOk;
-}
-
-pugi::xml_node LanguageElement(pugi::xml_document& doc) {
-  pugi::xml_node root = doc.child("Language");
-  if (!root) root = doc.append_child("Language");
-  return root;
 }
 
 }  // namespace
@@ -103,20 +91,11 @@ void SetLanguage(const std::string& folder, const std::string& name) {
     std::string path = folder;
     if (!path.empty() && path.back() != '\\') path += '\\';
     path += kStringResourceFile;
-    s.table.clear();
-    s.doc.reset();
-    s.changed = false;
     std::vector<uint8_t> bytes;
     bool found = s.reader ? s.reader(path, bytes) : ReadLanguageFile(path, bytes);
-    if (found && !bytes.empty() && s.doc.load_buffer(bytes.data(), bytes.size())) {
-      for (pugi::xml_node node : s.doc.child("Language").children("String")) {
-        std::string id = node.attribute("id").as_string();
-        if (!id.empty()) s.table[id] = node.attribute("text").as_string();
-      }
-    } else {
-      // A missing or malformed file: an empty table, every text stands for itself.
-      s.doc.reset();
-    }
+    // A missing or malformed file: an empty table, every text stands for itself.
+    if (!found) bytes.clear();
+    base::LoadStringTable(bytes);
   }
   // The layouts' language files follow (set language runs on the window thread).
   if (ui::Toolkit* toolkit = ui::Toolkit::Current()) toolkit->SetLanguageFolder(folder);
@@ -134,34 +113,6 @@ std::string CurrentLanguageName() {
   return s.name;
 }
 
-std::string LookUpString(std::string_view source) {
-  LanguageState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  auto it = s.table.find(source);
-  if (it != s.table.end()) return it->second;
-  std::string text(source);
-  pugi::xml_node row = LanguageElement(s.doc).append_child("String");
-  row.append_attribute("id") = text.c_str();
-  row.append_attribute("text") = text.c_str();
-  s.table.emplace(text, text);
-  s.changed = true;
-  return text;
-}
-
-bool StringTableChanged() {
-  LanguageState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  return s.changed;
-}
-
-std::string StringTableXml() {
-  LanguageState& s = State();
-  std::lock_guard<std::mutex> guard(s.lock);
-  std::ostringstream out;
-  s.doc.save(out, "  ", pugi::format_default | pugi::format_no_declaration);
-  return out.str();
-}
-
 const LanguageRow& ResolveLanguage(int id, uint16_t userLanguage, std::string_view brand) {
   if (id == kLanguageFollowSystem) id = userLanguage & 0x3FF;
   const LanguageRow* row = FindLanguage(id);
@@ -177,15 +128,14 @@ void ApplyLanguage(const LanguageRow& row) { SetLanguage(LanguageFolderOf(row.fo
 
 const LanguageRow& SystemLanguage() {
   return ResolveLanguage(kLanguageFollowSystem, platform::Current().system->UserDefaultUILanguage(),
-                         app::TheApp().profile.Name);
+                         base::TheProcessState().profileName);
 }
 
 int ChooseStartupLanguage() {
-  app::CApp& theApp = app::TheApp();
   platform::System& sys = *platform::Current().system;
   const uint16_t userLanguage = sys.UserDefaultUILanguage();
-  const int id = theApp.GetProfileInt(kLanguageSection, kLanguageValue, kLanguageFollowSystem);
-  ApplyLanguage(ResolveLanguage(id, userLanguage, theApp.profile.Name));
+  const int id = base::GetProfileInt(kLanguageSection, kLanguageValue, kLanguageFollowSystem);
+  ApplyLanguage(ResolveLanguage(id, userLanguage, base::TheProcessState().profileName));
   // System error descriptions come in the user's own language, whatever was chosen.
   sys.SetThreadUILanguage(userLanguage);
   return id;

@@ -55,14 +55,6 @@ void SetLanguage(const std::string& folder, const std::string& name);
 std::string CurrentLanguageFolder();
 std::string CurrentLanguageName();
 
-// The string table: the translation of `source`; on a miss the source is added to
-// the table (as its own translation) and returned. Any thread.
-std::string LookUpString(std::string_view source);
-// Whether the table took additions since the last SetLanguage (never written back).
-bool StringTableChanged();
-// The table as an XML document (the loaded file and its additions), for inspection.
-std::string StringTableXml();
-
 // The language for the registry id `id` (0: follow the system), the user's UI
 // language id and the current brand: the masked system id when `id` is 0, English for
 // ids outside the table (0 and 9 included), and only Simplified Chinese (id 4) or

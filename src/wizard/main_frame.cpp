@@ -1,7 +1,9 @@
 #include "wizard/main_frame.h"
 
-#include "app/my_log.h"
-#include "app/switches.h"
+#include "base/my_log.h"
+#include "base/process_state.h"
+#include "base/switches.h"
+#include "base/translate.h"
 #include "common/text.h"
 #include "engine/output_capture.h"
 #include "platform/errors.h"
@@ -10,7 +12,6 @@
 #include "ui/toolkit.h"
 #include "wizard/dlg_about.h"
 #include "wizard/dlg_soft_language.h"
-#include "wizard/translate.h"
 
 namespace velmora::wizard {
 namespace {
@@ -47,7 +48,7 @@ CMainFrame::CMainFrame(const catalogue::Catalogue& catalogue, uint32_t wakeUpMes
   if (wakeUpMessage != 0) SetActivationMessage(wakeUpMessage);
   // The dialogs of the title bar that exist so far.
   SetTitleButtonAction("windowlangbtn", [](CMainFrame& f) { CDlgSoftLanguage(&f).Run(&f); });
-  SetTitleButtonAction("windowaboutbtn", [](CMainFrame& f) { CDlgAbout().Run(&f); });
+  SetTitleButtonAction("windowaboutbtn", [](CMainFrame& f) { CDlgAbout(f.Catalogue()).Run(&f); });
   // The shell's Devices and Printers folder.
   SetTitleButtonAction("windowcontrolpanebtn", [](CMainFrame&) {
     platform::Current().system->ShellExecute("open", "explorer.exe",
@@ -83,6 +84,8 @@ void CMainFrame::SetTitleButtonAction(std::string_view buttonName, TitleAction a
 }
 
 void CMainFrame::OnInit() {
+  // The owner of the message boxes of every layer from now on.
+  if (ui::Toolkit* toolkit = GetToolkit()) base::TheProcessState().mainWindow = toolkit->NativeHandle(*this);
   versionLabel_ = Find<ui::Label>("mainframe_label_version");
   tabMain_ = Find<ui::TabLayout>(kPageContainer);
   // 1. Version of the catalogue's package header.
@@ -92,7 +95,7 @@ void CMainFrame::OnInit() {
   }
   // 2. Debug label.
   if (ui::Control* debug = FindControl("label_debug"))
-    debug->SetText(app::TheSwitches().debugMode ? "DEBUG" : "");
+    debug->SetText(base::TheSwitches().debugMode ? "DEBUG" : "");
   // 3. Logo.
   ShowLogo();
   // 4. Debug controls.
@@ -126,10 +129,10 @@ void CMainFrame::ShowLogo() {
 }
 
 void CMainFrame::ApplyDebugMode() {
-  bool debug = app::TheSwitches().debugMode != 0;
+  bool debug = base::TheSwitches().debugMode != 0;
   if (ui::Control* label = FindControl("label_debug")) label->SetText(debug ? "DEBUG" : "");
-  if (debug && !app::CMyLog::Instance().Started()) {
-    app::CMyLog::Instance().Start(platform::Current().files->ModulePath(), kLogName);
+  if (debug && !base::CMyLog::Instance().Started()) {
+    base::CMyLog::Instance().Start(platform::Current().files->ModulePath(), kLogName);
   }
   SetVisibleIfPresent(*this, "btn_form_main_device_manager1", debug);
   SetVisibleIfPresent(*this, "btn_form_main_device_manager2", false);
@@ -138,7 +141,7 @@ void CMainFrame::ApplyDebugMode() {
 }
 
 void CMainFrame::ToggleDebugMode() {
-  app::Switches& sw = app::TheSwitches();
+  base::Switches& sw = base::TheSwitches();
   sw.debugMode = sw.debugMode ? 0 : 1;
   ApplyDebugMode();
 }
@@ -160,7 +163,7 @@ void CMainFrame::CheckSpooler() {
       rc = services.Start(service);
       if (rc == platform::kOk && !WaitForRunning(services, service)) rc = platform::kErrorServiceRequestTimeout;
       if (rc != platform::kOk) {
-        std::string text = text::FormatOr(Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
+        std::string text = text::FormatOr(base::Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
                                           {static_cast<int>(rc), platform::Current().system->ErrorText(rc)});
         if (ui::Toolkit* toolkit = GetToolkit()) toolkit->MessageBox(this, text, "", platform::kMbOk);
       }
@@ -193,7 +196,9 @@ bool CMainFrame::MessageFilter(ui::Message& message) {
 }
 
 void CMainFrame::OnFinalMessage() {
-  // The window is gone: the capture ends with it, and the application quits.
+  // The window is gone: message boxes have no owner any more, the capture ends with
+  // it, and the application quits.
+  base::TheProcessState().mainWindow = 0;
   engine::StopOutputCapture();
   versionLabel_ = nullptr;
   tabMain_ = nullptr;

@@ -43,6 +43,7 @@ class CMainFrame : public ui::Window {
   void CloseWithCode2() { Close(2); }
 
   const std::vector<std::unique_ptr<CWizardPage>>& Pages() const { return pages_; }
+  const catalogue::Catalogue& Catalogue() const { return catalogue_; }
   CWizardPage* Page(std::string_view pageName) const;
   template <typename T>
   T* Page() const {

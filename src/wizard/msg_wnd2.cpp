@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "common/report.h"
+#include "base/report.h"
 #include "common/text.h"
 #include "platform/platform.h"
 #include "ui/window.h"
@@ -126,12 +126,12 @@ void RegisterMessageView(ui::Toolkit& toolkit) {
   toolkit.RegisterControlClass("CMsgWnd2UI", [] { return std::make_unique<CMsgWnd2UI>(); });
   toolkit.MapMessageToNotify(kMsgInsertMessage, kInsertMsgNotify);
   Live().toolkit = &toolkit;
-  SetMessageSink(PostToView);
+  base::SetMessageSink(PostToView);
 }
 
 void UnregisterMessageView() {
   // Only the routing this module installed is removed.
-  if (Live().toolkit.exchange(nullptr) != nullptr) SetMessageSink({});
+  if (Live().toolkit.exchange(nullptr) != nullptr) base::SetMessageSink({});
 }
 
 }  // namespace velmora::wizard

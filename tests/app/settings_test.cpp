@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "platform/errors.h"
 #include "platform/sim/machine_state.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace velmora::app {
 namespace {

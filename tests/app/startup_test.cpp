@@ -5,10 +5,10 @@
 
 #include "app/app.h"
 #include "app/process_entry.h"
-#include "app/switches.h"
+#include "base/switches.h"
 #include "platform/errors.h"
 #include "platform/sim/machine_state.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
 namespace velmora::app {
 namespace {
@@ -118,9 +118,9 @@ TEST_F(StartupTest, SwitchScan) {
   for (const auto& c : cases) {
     tm.console().out.clear();
     ProcessEntry(c.args);
-    EXPECT_EQ(TheSwitches().debugMode.load(), c.debug) << c.args;
-    EXPECT_EQ(TheSwitches().noPackage.load(), c.nopkg) << c.args;
-    EXPECT_EQ(TheSwitches().commandLineMode.load(), c.commandLine) << c.args;
+    EXPECT_EQ(base::TheSwitches().debugMode.load(), c.debug) << c.args;
+    EXPECT_EQ(base::TheSwitches().noPackage.load(), c.nopkg) << c.args;
+    EXPECT_EQ(base::TheSwitches().commandLineMode.load(), c.commandLine) << c.args;
   }
 }
 
@@ -132,8 +132,8 @@ TEST_F(StartupTest, EmptyCommandLineScansTheProgramsOwnPath) {
   }
   platform::Current().files->CreateFolderTree("C:\\Tools-debug");
   EXPECT_EQ(ProcessEntry(""), 0);
-  EXPECT_EQ(TheSwitches().debugMode.load(), 1);
-  EXPECT_EQ(TheSwitches().commandLineMode.load(), 0);
+  EXPECT_EQ(base::TheSwitches().debugMode.load(), 1);
+  EXPECT_EQ(base::TheSwitches().commandLineMode.load(), 0);
   // Debug mode started the log beside the program.
   std::vector<platform::FolderEntry> entries;
   ASSERT_EQ(platform::Current().files->ListFolder("C:\\Tools-debug\\Log", entries), platform::kOk);
@@ -200,7 +200,7 @@ TEST_F(StartupTest, ModulesAreLoadedAndReleased) {
   }
   CApp app;
   SetTheApp(&app);
-  TheSwitches().commandLineMode = 1;
+  base::TheSwitches().commandLineMode = 1;
   app.command.Parse({"-enum-drivers"});
   ASSERT_TRUE(app.InitInstance());
   EXPECT_NE(app.winspoolModule, 0u);
@@ -215,7 +215,7 @@ TEST_F(StartupTest, ModulesAreLoadedAndReleased) {
     EXPECT_EQ(State().session.comInitialized, 0);
     EXPECT_EQ(State().session.oleInitialized, 0);
   }
-  TheSwitches().commandLineMode = 0;
+  base::TheSwitches().commandLineMode = 0;
   SetTheApp(nullptr);
 }
 
@@ -223,14 +223,14 @@ TEST_F(StartupTest, InitialProfileComesFromTheCatalogueHeader) {
   AddResources(kCatalogue, kProfiles);
   CApp app;
   SetTheApp(&app);
-  TheSwitches().commandLineMode = 1;
+  base::TheSwitches().commandLineMode = 1;
   ASSERT_TRUE(app.InitInstance());
   EXPECT_EQ(app.profile.Name, "Acme");
   EXPECT_EQ(app.profile.V0, 2);
   EXPECT_EQ(app.profile.V3, 7);
   EXPECT_EQ(app.profile.DefaultSetupPortType, 0);
   app.ExitInstance();
-  TheSwitches().commandLineMode = 0;
+  base::TheSwitches().commandLineMode = 0;
   SetTheApp(nullptr);
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
-#include "app/helpers.h"
-#include "app/test_machine.h"
+#include "base/system_facts.h"
+#include "support/test_machine.h"
+#include "engine/folders.h"
 #include "engine/inf_file.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -172,22 +172,15 @@ TEST(InfFile, Manufacturer) {
 // profile names the manufacturer.
 class FindInfTest : public ::testing::Test {
  protected:
-  FindInfTest() {
-    app.profile.Name = "Acme";
-    app::SetTheApp(&app);
-  }
-  ~FindInfTest() override { app::SetTheApp(nullptr); }
-
-  void WriteInfs(const std::map<int, std::string>& infs) {
-    const std::string folder = app::GetWorkFolder() + "Drivers\\" + app.profile.Name + "\\";
-    app::DeleteFolderContents(folder);
+  void WriteInfs(const std::map<int, std::string>& infs, const std::string& manufacturer = "Acme") {
+    const std::string folder = base::GetWorkFolder() + "Drivers\\" + manufacturer + "\\";
+    engine::DeleteFolderContents(folder);
     for (const auto& [number, content] : infs) {
-      WriteFile(folder + app.profile.Name + std::to_string(number) + ".inf", content);
+      WriteFile(folder + manufacturer + std::to_string(number) + ".inf", content);
     }
   }
 
   TestMachine tm;
-  app::CApp app;
 };
 
 // An INF whose models section (of the given decoration) lists the models.
@@ -228,16 +221,14 @@ TEST_F(FindInfTest, NumberedInfsInOrder) {
   };
   for (const auto& c : cases) {
     WriteInfs(c.infs);
-    EXPECT_EQ(FindInfForModel(c.model), c.expected) << c.what;
+    EXPECT_EQ(FindInfForModel("Acme", c.model), c.expected) << c.what;
   }
 }
 
-TEST_F(FindInfTest, FolderAndNamesFollowTheProfile) {
-  app.profile.Name = "Zeta";
-  WriteInfs({{0, Listing({"Z-1"})}});
-  EXPECT_EQ(FindInfForModel("Z-1"), "Zeta0.inf");
-  app.profile.Name = "Acme";
-  EXPECT_EQ(FindInfForModel("Z-1"), "");
+TEST_F(FindInfTest, FolderAndNamesFollowTheManufacturer) {
+  WriteInfs({{0, Listing({"Z-1"})}}, "Zeta");
+  EXPECT_EQ(FindInfForModel("Zeta", "Z-1"), "Zeta0.inf");
+  EXPECT_EQ(FindInfForModel("Acme", "Z-1"), "");
 }
 
 TEST(FindFileRecursive, FirstMatchInListingOrder) {

@@ -60,7 +60,7 @@ TEST_F(ServiceControlTest, StartWaitsForTheRunningStateOnTheClock) {
     if (c.delayMs <= 36000) {
       EXPECT_TRUE(started);
       EXPECT_EQ(lines,
-                (std::vector<Line>{{kColorInfo, "OpenService Spooler."}, {kColorInfo, "StartService Spooler OK."}}));
+                (std::vector<Line>{{base::kColorInfo, "OpenService Spooler."}, {base::kColorInfo, "StartService Spooler OK."}}));
       EXPECT_EQ(StateOf("Spooler"), kServiceStateRunning);
     } else {
       // 36.001 s after the start is after the 36th check (at 36 s) and its final second.
@@ -86,8 +86,8 @@ TEST_F(ServiceControlTest, ASpoolerThatNeverRunsTimesOutAfter37Seconds) {
     EXPECT_EQ(Tick() - before, 37000u);
     std::vector<Line> expected;
     if (debug) {
-      expected = {{kColorInfo, "OpenService Spooler."},
-                  {kColorFailure, std::string("Start service overtime. error: 1053. msg: ") + kTimeoutText + "."}};
+      expected = {{base::kColorInfo, "OpenService Spooler."},
+                  {base::kColorFailure, std::string("Start service overtime. error: 1053. msg: ") + kTimeoutText + "."}};
     }
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(StateOf("Spooler"), kServiceStateStartPending);
@@ -106,13 +106,13 @@ TEST_F(ServiceControlTest, StopWaitsForTheStoppedStateAndTimesOutWhenItHangs) {
     std::vector<Line> debugLines;
   };
   const std::vector<Case> cases = {
-      {sim::kOnStopStop, 0, true, 1000, {{kColorInfo, "StopService Spooler OK"}}},
-      {sim::kOnStopStop, 4500, true, 5000, {{kColorInfo, "StopService Spooler OK"}}},
+      {sim::kOnStopStop, 0, true, 1000, {{base::kColorInfo, "StopService Spooler OK"}}},
+      {sim::kOnStopStop, 4500, true, 5000, {{base::kColorInfo, "StopService Spooler OK"}}},
       {sim::kOnStopHang,
        0,
        false,
        37000,
-       {{kColorFailure, std::string("Stop service overtime. error: 1053. msg: ") + kTimeoutText + "."}}},
+       {{base::kColorFailure, std::string("Stop service overtime. error: 1053. msg: ") + kTimeoutText + "."}}},
   };
   for (const Case& c : cases) {
     for (bool debug : {false, true}) {
@@ -167,7 +167,7 @@ TEST_F(ServiceControlTest, ARefusedStopIsAlwaysReportedAndNamesTheSpooler) {
       const uint64_t before = Tick();
       EXPECT_FALSE(control.Stop());
       EXPECT_EQ(Tick(), before);  // no waiting after a refusal
-      EXPECT_EQ(lines, (std::vector<Line>{{kColorFailure, c.line}}));
+      EXPECT_EQ(lines, (std::vector<Line>{{base::kColorFailure, c.line}}));
       EXPECT_EQ(StateOf(c.service), c.state);
     }
   }
@@ -190,12 +190,12 @@ TEST_F(ServiceControlTest, FailuresToOpenAndQueryShowOnlyInDebugMode) {
     if (debug) {
       const std::string invalid = "error: 6. msg: The handle is invalid..";
       expected = {
-          {kColorFailure,
+          {base::kColorFailure,
            "打开服务: Spooler 失败. 错误码: 1060. 错误描述: The specified service does not exist as an installed "
            "service.."},
-          {kColorFailure, "QueryServiceStatus:  failed. " + invalid},
-          {kColorFailure, "QueryServiceStatus:  failed. " + invalid},
-          {kColorFailure, "Start service failed. " + invalid},
+          {base::kColorFailure, "QueryServiceStatus:  failed. " + invalid},
+          {base::kColorFailure, "QueryServiceStatus:  failed. " + invalid},
+          {base::kColorFailure, "Start service failed. " + invalid},
       };
     }
     EXPECT_EQ(lines, expected);
@@ -209,7 +209,7 @@ TEST_F(ServiceControlTest, FailuresToOpenAndQueryShowOnlyInDebugMode) {
   lines.clear();
   ServiceControl control;
   EXPECT_FALSE(control.OpenManager());
-  EXPECT_EQ(lines, (std::vector<Line>{{kColorFailure, "OpenSCManager failed. error: 5. msg: Access is denied.."}}));
+  EXPECT_EQ(lines, (std::vector<Line>{{base::kColorFailure, "OpenSCManager failed. error: 5. msg: Access is denied.."}}));
 }
 
 TEST_F(ServiceControlTest, StartFailuresOfTheManager) {
@@ -239,7 +239,7 @@ TEST_F(ServiceControlTest, StartFailuresOfTheManager) {
     const uint64_t before = Tick();
     EXPECT_FALSE(control.Start());
     EXPECT_EQ(Tick(), before);
-    EXPECT_EQ(lines, (std::vector<Line>{{kColorFailure, c.line}}));
+    EXPECT_EQ(lines, (std::vector<Line>{{base::kColorFailure, c.line}}));
     Debug(false);
   }
 }
@@ -254,8 +254,8 @@ TEST_F(ServiceControlTest, CreateAndStartTheInstallerService) {
     EXPECT_TRUE(control.IsStopped());
     EXPECT_TRUE(control.Start());
   }
-  EXPECT_EQ(lines, (std::vector<Line>{{kColorInfo, "CreateService: VelmoraPrinterInstaller OK."},
-                                      {kColorInfo, "StartService VelmoraPrinterInstaller OK."}}));
+  EXPECT_EQ(lines, (std::vector<Line>{{base::kColorInfo, "CreateService: VelmoraPrinterInstaller OK."},
+                                      {base::kColorInfo, "StartService VelmoraPrinterInstaller OK."}}));
   bool exists = false;
   sim::SimService s = Service(kInstaller, &exists);
   ASSERT_TRUE(exists);
@@ -289,7 +289,7 @@ TEST_F(ServiceControlTest, CreateAndStartTheInstallerService) {
     }
     lines.clear();
     EXPECT_FALSE(control.Create(c.path));
-    EXPECT_EQ(lines, (std::vector<Line>{{kColorFailure, c.line}}));
+    EXPECT_EQ(lines, (std::vector<Line>{{base::kColorFailure, c.line}}));
   }
 }
 
@@ -314,7 +314,7 @@ TEST_F(ServiceControlTest, DeleteStopsTheServiceAndRunsScDelete) {
   }
   EXPECT_EQ(lines,
             (std::vector<Line>{
-                {kColorFailure,
+                {base::kColorFailure,
                  "QueryServiceStatus: VelmoraPrinterInstaller failed. error: 6. msg: The handle is invalid.."}}));
   bool exists = true;
   Service(kInstaller, &exists);
@@ -342,10 +342,10 @@ TEST_F(ServiceControlTest, RemoveInstallerService) {
        true,
        false,
        {connect, kGenericExecute, kScManagerAllAccess, connect},  // the last open is sc's
-       {{kColorInfo, "OpenService VelmoraPrinterInstaller."},
-        {kColorInfo, "StopService VelmoraPrinterInstaller OK"},
-        {kColorInfo, "sc delete VelmoraPrinterInstaller"},
-        {kColorInfo, "DeleteService VelmoraPrinterInstaller OK."}}},
+       {{base::kColorInfo, "OpenService VelmoraPrinterInstaller."},
+        {base::kColorInfo, "StopService VelmoraPrinterInstaller OK"},
+        {base::kColorInfo, "sc delete VelmoraPrinterInstaller"},
+        {base::kColorInfo, "DeleteService VelmoraPrinterInstaller OK."}}},
       // sc marks a running service for deletion; it goes when it stops.
       {"refuses to stop",
        true,
@@ -354,11 +354,11 @@ TEST_F(ServiceControlTest, RemoveInstallerService) {
        true,
        true,
        {connect, kGenericExecute, kScManagerAllAccess, connect},
-       {{kColorInfo, "OpenService VelmoraPrinterInstaller."},
-        {kColorFailure,
+       {{base::kColorInfo, "OpenService VelmoraPrinterInstaller."},
+        {base::kColorFailure,
          "停止服务: Spooler 失败. 错误码: 1052. 错误描述: The requested control is not valid for this service.."},
-        {kColorInfo, "sc delete VelmoraPrinterInstaller"},
-        {kColorInfo, "DeleteService VelmoraPrinterInstaller OK."}}},
+        {base::kColorInfo, "sc delete VelmoraPrinterInstaller"},
+        {base::kColorInfo, "DeleteService VelmoraPrinterInstaller OK."}}},
       {"no sc program",
        true,
        sim::kOnStopStop,
@@ -366,10 +366,10 @@ TEST_F(ServiceControlTest, RemoveInstallerService) {
        false,
        true,
        {connect, kGenericExecute, kScManagerAllAccess},
-       {{kColorInfo, "OpenService VelmoraPrinterInstaller."},
-        {kColorInfo, "StopService VelmoraPrinterInstaller OK"},
-        {kColorInfo, "sc delete VelmoraPrinterInstaller"},
-        {kColorFailure, "DeleteService failed. error: 2. retCode: 0."}}},
+       {{base::kColorInfo, "OpenService VelmoraPrinterInstaller."},
+        {base::kColorInfo, "StopService VelmoraPrinterInstaller OK"},
+        {base::kColorInfo, "sc delete VelmoraPrinterInstaller"},
+        {base::kColorFailure, "DeleteService failed. error: 2. retCode: 0."}}},
   };
   for (const Case& c : cases) {
     for (bool debug : {false, true}) {
@@ -416,7 +416,7 @@ TEST_F(ServiceControlTest, TheSpoolerAnswersAgainAfterARestart) {
   EXPECT_EQ(Current().spooler->EnumPorts(ports), kRpcServerUnavailable);
   Debug(true);
   EXPECT_TRUE(RestartSpooler());  // stopped: only started
-  EXPECT_EQ(lines, (std::vector<Line>{{kColorInfo, "OpenService Spooler."}, {kColorInfo, "StartService Spooler OK."}}));
+  EXPECT_EQ(lines, (std::vector<Line>{{base::kColorInfo, "OpenService Spooler."}, {base::kColorInfo, "StartService Spooler OK."}}));
   EXPECT_EQ(Current().spooler->EnumPorts(ports), kOk);
   EXPECT_FALSE(ports.empty());
 
@@ -429,9 +429,9 @@ TEST_F(ServiceControlTest, TheSpoolerAnswersAgainAfterARestart) {
   uint64_t before = Tick();
   EXPECT_TRUE(RestartSpooler());
   EXPECT_EQ(Tick() - before, 5000u);
-  EXPECT_EQ(lines, (std::vector<Line>{{kColorInfo, "OpenService Spooler."},
-                                      {kColorInfo, "StopService Spooler OK"},
-                                      {kColorInfo, "StartService Spooler OK."}}));
+  EXPECT_EQ(lines, (std::vector<Line>{{base::kColorInfo, "OpenService Spooler."},
+                                      {base::kColorInfo, "StopService Spooler OK"},
+                                      {base::kColorInfo, "StartService Spooler OK."}}));
   EXPECT_EQ(Current().spooler->EnumPorts(ports), kOk);
 
   // A spooler that hangs while stopping: the stop times out, the start is refused, and
@@ -444,9 +444,9 @@ TEST_F(ServiceControlTest, TheSpoolerAnswersAgainAfterARestart) {
   EXPECT_EQ(
       lines,
       (std::vector<Line>{
-          {kColorInfo, "OpenService Spooler."},
-          {kColorFailure, std::string("Stop service overtime. error: 1053. msg: ") + kTimeoutText + "."},
-          {kColorFailure, "Start service failed. error: 1056. msg: An instance of the service is already running.."}}));
+          {base::kColorInfo, "OpenService Spooler."},
+          {base::kColorFailure, std::string("Stop service overtime. error: 1053. msg: ") + kTimeoutText + "."},
+          {base::kColorFailure, "Start service failed. error: 1056. msg: An instance of the service is already running.."}}));
   EXPECT_EQ(Current().spooler->EnumPorts(ports), kRpcServerUnavailable);
 }
 

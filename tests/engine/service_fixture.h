@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/switches.h"
-#include "app/test_machine.h"
-#include "common/report.h"
+#include "base/switches.h"
+#include "support/test_machine.h"
+#include "base/report.h"
 #include "platform/sim/machine_state.h"
 
 namespace velmora::testing {
@@ -23,9 +23,9 @@ struct Line {
 };
 
 inline void PrintTo(const Line& line, std::ostream* os) {
-  *os << (line.color == kColorFailure   ? "red "
-          : line.color == kColorSuccess ? "blue "
-          : line.color == kColorInfo    ? "black "
+  *os << (line.color == base::kColorFailure   ? "red "
+          : line.color == base::kColorSuccess ? "blue "
+          : line.color == base::kColorInfo    ? "black "
                                         : "?? ")
       << '"' << line.text << '"';
 }
@@ -34,15 +34,15 @@ class ServiceFixture : public ::testing::Test {
  protected:
   ServiceFixture() {
     tm.machine().Clock().SetManual({2024, 5, 6, 10, 0, 0, 0});
-    SetMessageSink([this](uint32_t color, const std::string& text) { lines.push_back({color, text}); });
-    app::TheSwitches().debugMode = 0;
+    base::SetMessageSink([this](uint32_t color, const std::string& text) { lines.push_back({color, text}); });
+    base::TheSwitches().debugMode = 0;
   }
   ~ServiceFixture() override {
-    SetMessageSink({});
-    app::TheSwitches().debugMode = 0;
+    base::SetMessageSink({});
+    base::TheSwitches().debugMode = 0;
   }
 
-  void Debug(bool on) { app::TheSwitches().debugMode = on ? 1 : 0; }
+  void Debug(bool on) { base::TheSwitches().debugMode = on ? 1 : 0; }
 
   // Changes the named service under the machine's lock (adding it when missing).
   void EditService(const std::string& name, const std::function<void(sim::SimService&)>& edit) {

@@ -3,13 +3,13 @@
 // from the package or an INF that try to leave the working folder.
 #include <gtest/gtest.h>
 
-#include "catalogue/extraction.h"
+#include "engine/extraction.h"
 #include "package_fixture.h"
 #include "engine/installer_service.h"
 #include "platform/errors.h"
 #include "platform/sim/machine_state.h"
 
-namespace velmora::catalogue {
+namespace velmora::engine {
 namespace {
 
 using testing::MakeInf;
@@ -102,7 +102,7 @@ TEST_F(ExtractionTest, MissingSignatureFailsAfterTheInfIsWritten) {
   p.Remove("Drivers/Acme/Acme0.cat");
   UsePackage(p.Build());
   EXPECT_FALSE(ExtractPackage("Acme"));
-  EXPECT_EQ(lines, (std::vector<ReportLine>{{kColorFailure, ExtractFailed("Drivers\\Acme\\Acme0.cat")}}));
+  EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure, ExtractFailed("Drivers\\Acme\\Acme0.cat")}}));
   auto files = FilesBelow(work);
   EXPECT_EQ(files.count("Drivers\\Acme\\Acme0.inf"), 1u);
   EXPECT_EQ(files.count("Drivers\\Acme\\amd64\\AcmeUNI.dll"), 0u);
@@ -183,11 +183,11 @@ TEST_F(ExtractionTest, MissingOrDamagedEntriesEndTheExtraction) {
       // name: flip the first data byte.
       zip[at + key.size()] = static_cast<char>(zip[at + key.size()] ^ 0x20);
     }
-    ResetThePackage();
+    catalogue::ResetThePackage();
     fresh.resources().Add("ZIPRES", platform::kResourcePackage, std::vector<uint8_t>(zip.begin(), zip.end()));
     lines.clear();
     EXPECT_FALSE(ExtractPackage("Acme")) << c.what;
-    EXPECT_EQ(lines, (std::vector<ReportLine>{{kColorFailure, ExtractFailed(c.message)}})) << c.what;
+    EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure, ExtractFailed(c.message)}})) << c.what;
     std::filesystem::path root = fresh.machine().HostPath(work);
     size_t count = 0;
     for (auto& e : std::filesystem::recursive_directory_iterator(root)) count += e.is_regular_file();
@@ -201,7 +201,7 @@ TEST_F(ExtractionTest, ToolThatCannotBeWrittenFailsWithTheWriteMessage) {
   ASSERT_EQ(files.CreateFolderTree(work + "Drivers\\devcon64.exe"), platform::kOk);
   EXPECT_FALSE(ExtractPackage("Acme"));
   const std::string path = work + "Drivers\\devcon64.exe";
-  EXPECT_EQ(lines, (std::vector<ReportLine>{{kColorFailure, WriteFailed(path, platform::kErrorAccessDenied)}}));
+  EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure, WriteFailed(path, platform::kErrorAccessDenied)}}));
   EXPECT_EQ(lines[0].text, "写入文件: C:\\Users\\Admin\\AppData\\Local\\Velmora\\Drivers\\devcon64.exe. 失败. "
                            "错误码: 5. 错误描述: Access is denied..");  // the system's text ends in its own period
   auto written = FilesBelow(work);
@@ -219,7 +219,7 @@ TEST_F(ExtractionTest, ToolInUseCannotBeOverwritten) {
                                                  platform::CreateDisposition::OpenExisting, error);
   ASSERT_TRUE(running);
   EXPECT_FALSE(ExtractPackage("Acme"));
-  EXPECT_EQ(lines, (std::vector<ReportLine>{{kColorFailure, WriteFailed(work + "Drivers\\DrvInstallerSvc.exe",
+  EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure, WriteFailed(work + "Drivers\\DrvInstallerSvc.exe",
                                                                         platform::kErrorSharingViolation)}}));
 }
 
@@ -256,16 +256,16 @@ TEST_F(ExtractionTest, InfThatCannotBeReadFails) {
 TEST_F(ExtractionTest, PackageMissingOrNotAZip) {
   for (const char* zip : {"", "garbage"}) {
     testing::TestMachine fresh;
-    ResetThePackage();
+    catalogue::ResetThePackage();
     if (*zip) fresh.AddResourceText("ZIPRES", platform::kResourcePackage, zip);
     lines.clear();
     EXPECT_FALSE(ExtractPackage("Acme"));
-    EXPECT_EQ(lines, (std::vector<ReportLine>{{kColorFailure, ExtractFailed("Drivers\\devcon32.exe")}}));
+    EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure, ExtractFailed("Drivers\\devcon32.exe")}}));
   }
 }
 
 TEST_F(ExtractionTest, NoMessageViewNoProblem) {
-  SetMessageSink({});
+  base::SetMessageSink({});
   PackageSpec p = SamplePackage();
   p.Remove("Drivers/devcon32.exe");
   UsePackage(p.Build());
@@ -282,7 +282,7 @@ TEST_F(ExtractionTest, ExtractEntryCreatesOneLevelAndNamesTheEntry) {
   // Two missing levels: the file cannot be created.
   EXPECT_FALSE(ExtractEntry("Acme\\", "Acme0.inf", work + "Two\\Levels"));
   EXPECT_EQ(lines, (std::vector<ReportLine>{
-                       {kColorFailure, WriteFailed(work + "Two\\Levels\\Acme0.inf", platform::kErrorPathNotFound)}}));
+                       {base::kColorFailure, WriteFailed(work + "Two\\Levels\\Acme0.inf", platform::kErrorPathNotFound)}}));
 }
 
 // Names from the package or an INF that would leave the working folder or name a
@@ -324,7 +324,7 @@ TEST_F(ExtractionTest, UnsafeNamesFromTheInf) {
     PackageSpec p = SamplePackage();
     p.Set("Drivers/Acme/Acme0.inf", MakeInf({"AcmeUNI.dll = 1,amd64", c.line}, {}, {}));
     p.Set(c.entry, "evil");
-    ResetThePackage();
+    catalogue::ResetThePackage();
     const std::string zip = p.Build();
     fresh.resources().Add("ZIPRES", platform::kResourcePackage, std::vector<uint8_t>(zip.begin(), zip.end()));
     lines.clear();
@@ -334,7 +334,7 @@ TEST_F(ExtractionTest, UnsafeNamesFromTheInf) {
       if (!e.is_directory()) before.insert(e.path().string());
 
     EXPECT_FALSE(ExtractPackage("Acme")) << c.line;
-    EXPECT_EQ(lines, (std::vector<ReportLine>{{kColorFailure, ExtractFailed(c.message)}})) << c.line;
+    EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure, ExtractFailed(c.message)}})) << c.line;
     // The sound line before it was extracted.
     EXPECT_EQ(fresh.ReadFile(work + "Drivers\\Acme\\amd64\\AcmeUNI.dll"), testing::Content("amd64/AcmeUNI.dll"));
     // Every change asked of the drives was inside the working folder...
@@ -364,7 +364,7 @@ TEST_F(ExtractionTest, UnsafeManufacturerNames) {
     lines.clear();
     recorder.calls.clear();
     EXPECT_FALSE(ExtractPackage(name)) << name;
-    EXPECT_EQ(lines, (std::vector<ReportLine>{{kColorFailure, ExtractFailed("Drivers\\" + std::string(name) + "\\")}}))
+    EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure, ExtractFailed("Drivers\\" + std::string(name) + "\\")}}))
         << name;
     // Nothing was removed, and nothing but the tools was written.
     EXPECT_EQ(FilesBelow(work).size(), testing::kTools.size() + 2) << name;
@@ -404,4 +404,4 @@ TEST(SafeNames, Table) {
 }
 
 }  // namespace
-}  // namespace velmora::catalogue
+}  // namespace velmora::engine

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/helpers.h"
-#include "app/test_machine.h"
+#include "base/system_facts.h"
+#include "support/test_machine.h"
 #include "catalogue/package.h"
-#include "common/report.h"
+#include "base/report.h"
 #include "common/text.h"
 #include "platform/platform.h"
 #include "zip_builder.h"
@@ -211,15 +211,15 @@ class PackageTest : public ::testing::Test {
   PackageTest() : recorder(*platform::Current().files) {
     catalogue::ResetThePackage();
     platform::Current().files = &recorder;
-    SetMessageSink([this](uint32_t color, const std::string& text) {
+    base::SetMessageSink([this](uint32_t color, const std::string& text) {
       std::lock_guard<std::mutex> lock(linesLock);
       lines.push_back({color, text});
     });
-    work = app::GetWorkFolder();
+    work = base::GetWorkFolder();
     recorder.calls.clear();
   }
   ~PackageTest() override {
-    SetMessageSink({});
+    base::SetMessageSink({});
     catalogue::ResetThePackage();
   }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/test_machine.h"
+#include "support/test_machine.h"
 #include "catalogue/package.h"
 #include "platform/resources.h"
 #include "zip_builder.h"

@@ -13,13 +13,13 @@ class AboutTest : public LanguageTest {
 
   void LoadCatalogue(const std::string& attributes) {
     const std::string xml = "<Drivers model=\"Velmora\" " + attributes + "><Manufacturer mode=\"Velmora\"/></Drivers>";
-    ASSERT_TRUE(app.catalogue.LoadBytes(std::span(reinterpret_cast<const uint8_t*>(xml.data()), xml.size())));
+    ASSERT_TRUE(catalogue.LoadBytes(std::span(reinterpret_cast<const uint8_t*>(xml.data()), xml.size())));
   }
 
   // Runs the About box and reads its labels as "name=text" ("name hidden" when hidden).
   std::vector<std::string> ShowAbout() {
     std::vector<std::string> seen;
-    CDlgAbout dlg;
+    CDlgAbout dlg(catalogue);
     drv.OnNextModal([&](ui::Window&) {
       EXPECT_EQ(dlg.WindowClassName(), "DlgAbout");
       for (const char* name : {"label_product", "label_company", "label_website", "label_tel", "label_email",
@@ -64,7 +64,7 @@ TEST_F(AboutTest, ProductAndCompanyFollowTheLanguage) {
   };
   for (const Case& c : cases) {
     LoadCatalogue(c.attributes);
-    AboutTexts t = MakeAboutTexts(app.catalogue, c.language);
+    AboutTexts t = MakeAboutTexts(catalogue, c.language);
     EXPECT_EQ(t.product, c.product) << c.language;
     EXPECT_EQ(t.company, c.company) << c.language;
   }
@@ -84,7 +84,7 @@ TEST_F(AboutTest, TheTitleComesFromTheLanguageFile) {
                   R"(<Language isocode="en"><Text id="1" text="About Velmora"/></Language>)");
   SetLanguage("Lang\\English", "English");
   std::string title;
-  CDlgAbout dlg;
+  CDlgAbout dlg(catalogue);
   drv.OnNextModal([&](ui::Window&) {
     title = drv.State("label_title").text;
     EXPECT_TRUE(drv.Click("windowclosebtn"));

@@ -1,4 +1,4 @@
-// A simulated machine with the application object, a headless toolkit whose resource
+// A simulated machine with the process state the application fills, a headless toolkit whose resource
 // source is the package, and the language module reading through it.
 #pragma once
 
@@ -8,8 +8,10 @@
 #include <iterator>
 #include <string>
 
-#include "app/app.h"
-#include "app/test_machine.h"
+#include "base/process_state.h"
+#include "base/settings.h"
+#include "catalogue/catalogue.h"
+#include "support/test_machine.h"
 #include "platform/sim/machine_state.h"
 #include "ui/headless/driver.h"
 #include "wizard/language.h"
@@ -19,19 +21,19 @@ namespace velmora::wizard::testing {
 class LanguageTest : public ::testing::Test {
  protected:
   LanguageTest() {
-    app::SetTheApp(&app);
-    app.SetRegistryKey(app::kCompanyKey, app::kAppName);
+    base::TheProcessState().company = "QZNT";
+    base::TheProcessState().application = "Velmora";
   }
   ~LanguageTest() override {
     // The language is process-wide: leave it empty for the next test.
     SetLanguageReader([](const std::string&, std::vector<uint8_t>&) { return false; });
     SetLanguage("", "");
     SetLanguageReader(nullptr);
-    app::SetTheApp(nullptr);
+    base::TheProcessState() = base::ProcessState{};
   }
 
-  void SetPrimaryId(int id) { ASSERT_TRUE(app.WriteProfileInt(kLanguageSection, kLanguageValue, id)); }
-  int PrimaryId() { return app.GetProfileInt(kLanguageSection, kLanguageValue, -1); }
+  void SetPrimaryId(int id) { ASSERT_TRUE(base::WriteProfileInt(kLanguageSection, kLanguageValue, id)); }
+  int PrimaryId() { return base::GetProfileInt(kLanguageSection, kLanguageValue, -1); }
   void SetSystemLanguage(uint16_t langId) { tm.machine().State().user.uiLanguage = langId; }
 
   // A layout of the repository, added to the package.
@@ -42,7 +44,7 @@ class LanguageTest : public ::testing::Test {
   }
 
   velmora::testing::TestMachine tm;
-  app::CApp app;
+  catalogue::Catalogue catalogue;
   ui::headless::Driver drv;
 };
 

@@ -6,7 +6,7 @@
 
 #include "language_fixture.h"
 #include "wizard/dlg_soft_language.h"
-#include "wizard/translate.h"
+#include "base/translate.h"
 
 namespace velmora::wizard::testing {
 namespace {
@@ -29,7 +29,7 @@ TEST_P(StartupLanguageTest, ChoosesFromRegistrySystemAndBrand) {
   const StartCase& c = GetParam();
   if (c.primaryId >= 0) SetPrimaryId(c.primaryId);
   SetSystemLanguage(c.system);
-  app.profile.Name = c.brand;
+  base::TheProcessState().profileName = c.brand;
   ChooseStartupLanguage();
   EXPECT_EQ(CurrentLanguageName(), c.language);
   EXPECT_EQ(CurrentLanguageFolder(), std::string("Lang\\") + c.language);
@@ -69,35 +69,35 @@ constexpr const char* kEnglishStrings = R"(<?xml version="1.0" encoding="utf-8"?
 TEST_F(LanguageTest, TranslatesFromTheFolderAndAddsWhatItMisses) {
   drv.AddResource("Lang/English/StringResource.lng", kEnglishStrings);
   SetLanguage("Lang\\English", "English");
-  EXPECT_EQ(Translate("打印机名称重复"), "Duplicate printer name");
-  EXPECT_EQ(Translate("空译文"), "");                                   // an empty translation counts
-  EXPECT_EQ(Translate("抽取文件: %s. 失败."), "Extract file: %s. Failed.");  // the later row wins
-  EXPECT_EQ(Translate("无译文"), "");                                   // no text attribute: empty
-  EXPECT_FALSE(StringTableChanged());
+  EXPECT_EQ(base::Translate("打印机名称重复"), "Duplicate printer name");
+  EXPECT_EQ(base::Translate("空译文"), "");                                   // an empty translation counts
+  EXPECT_EQ(base::Translate("抽取文件: %s. 失败."), "Extract file: %s. Failed.");  // the later row wins
+  EXPECT_EQ(base::Translate("无译文"), "");                                   // no text attribute: empty
+  EXPECT_FALSE(base::StringTableChanged());
 
-  EXPECT_EQ(Translate("未知文本 %d"), "未知文本 %d");
-  EXPECT_TRUE(StringTableChanged());
-  EXPECT_NE(StringTableXml().find(R"(<String id="未知文本 %d" text="未知文本 %d" />)"), std::string::npos);
+  EXPECT_EQ(base::Translate("未知文本 %d"), "未知文本 %d");
+  EXPECT_TRUE(base::StringTableChanged());
+  EXPECT_NE(base::StringTableXml().find(R"(<String id="未知文本 %d" text="未知文本 %d" />)"), std::string::npos);
   // The second look-up finds the added row: it is added once.
-  EXPECT_EQ(Translate("未知文本 %d"), "未知文本 %d");
-  const std::string xml = StringTableXml();
+  EXPECT_EQ(base::Translate("未知文本 %d"), "未知文本 %d");
+  const std::string xml = base::StringTableXml();
   const size_t first = xml.find(R"(id="未知文本 %d")");
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(xml.find(R"(id="未知文本 %d")", first + 1), std::string::npos);
-  EXPECT_EQ(Translate(""), "");
+  EXPECT_EQ(base::Translate(""), "");
 
   // Another language starts from its own file: the additions are gone.
   SetLanguage("Lang\\English\\", "English");  // a trailing backslash is kept as it is
-  EXPECT_FALSE(StringTableChanged());
-  EXPECT_EQ(StringTableXml().find("未知文本"), std::string::npos);
-  EXPECT_EQ(Translate("打印机名称重复"), "Duplicate printer name");
+  EXPECT_FALSE(base::StringTableChanged());
+  EXPECT_EQ(base::StringTableXml().find("未知文本"), std::string::npos);
+  EXPECT_EQ(base::Translate("打印机名称重复"), "Duplicate printer name");
 }
 
 TEST_F(LanguageTest, MissingOrMalformedFilesLeaveEveryTextAsItIs) {
   drv.AddResource("Lang/Broken/StringResource.lng", "<Language><String id=\"打印机名称重复\" text=");
   for (const char* folder : {"Lang\\Broken", "Lang\\neutral", ""}) {
     SetLanguage(folder, "X");
-    EXPECT_EQ(Translate("打印机名称重复"), "打印机名称重复") << folder;
+    EXPECT_EQ(base::Translate("打印机名称重复"), "打印机名称重复") << folder;
     EXPECT_EQ(CurrentLanguageFolder(), folder);
   }
 }
@@ -117,14 +117,14 @@ TEST_F(LanguageTest, WorkersTranslateWhileTheLanguageChanges) {
     workers.emplace_back([w] {
       for (int i = 0; i < 200; ++i) {
         std::string miss = "消息 " + std::to_string(w) + "-" + std::to_string(i);
-        EXPECT_EQ(Translate(miss), miss);
-        EXPECT_EQ(Translate("打印机名称重复"), "Duplicate printer name");
+        EXPECT_EQ(base::Translate(miss), miss);
+        EXPECT_EQ(base::Translate("打印机名称重复"), "Duplicate printer name");
       }
     });
   }
   for (int i = 0; i < 20; ++i) SetLanguage("Lang\\English", "English");
   for (std::thread& t : workers) t.join();
-  EXPECT_EQ(Translate("打印机名称重复"), "Duplicate printer name");
+  EXPECT_EQ(base::Translate("打印机名称重复"), "Duplicate printer name");
 }
 
 // --- The language dialog ---------------------------------------------------------------
@@ -210,7 +210,7 @@ TEST_F(SoftLanguageDialogTest, ChoosingEnglishSwitchesAtOnceAndWinsTheNextStart)
     EXPECT_EQ(drv.State("label_title").text, "切换语言");  // no German dialog file
     ASSERT_TRUE(drv.Click("menu_lang_English")) << drv.LastError();
     EXPECT_EQ(CurrentLanguageName(), "English");
-    EXPECT_EQ(Translate("跟随系统"), "Follow System");
+    EXPECT_EQ(base::Translate("跟随系统"), "Follow System");
     EXPECT_EQ(drv.State("label_title", &frame).text, "Printer Driver Wizard");
     EXPECT_EQ(drv.State("label_title").text, "Switch Languages");
     EXPECT_EQ(Checked(), std::vector<std::string>{"menu_lang_English"});

@@ -6,7 +6,7 @@
 
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "wizard/translate.h"
+#include "base/translate.h"
 #include "wizard_fixture.h"
 
 namespace velmora::wizard::test {
@@ -190,24 +190,24 @@ TEST_F(WizardTest, CtrlF9TogglesDebugModeAndTwiceRestoresTheControls) {
   const std::vector<bool> off{false, false, false, false};
   const std::vector<bool> on{true, false, true, true};
   EXPECT_EQ(shown(), off);
-  EXPECT_FALSE(app::CMyLog::Instance().Started());
+  EXPECT_FALSE(base::CMyLog::Instance().Started());
 
   // F9 alone does nothing.
   drv->KeyDown(ui::kVkF9);
-  EXPECT_EQ(app::TheSwitches().debugMode.load(), 0);
+  EXPECT_EQ(base::TheSwitches().debugMode.load(), 0);
 
   drv->KeyDown(ui::kVkF9, true);
-  EXPECT_EQ(app::TheSwitches().debugMode.load(), 1);
+  EXPECT_EQ(base::TheSwitches().debugMode.load(), 1);
   EXPECT_EQ(drv->State("label_debug").text, "DEBUG");
   EXPECT_EQ(shown(), on);
-  EXPECT_TRUE(app::CMyLog::Instance().Started());
+  EXPECT_TRUE(base::CMyLog::Instance().Started());
 
   drv->KeyDown(ui::kVkF9, true);
-  EXPECT_EQ(app::TheSwitches().debugMode.load(), 0);
+  EXPECT_EQ(base::TheSwitches().debugMode.load(), 0);
   EXPECT_EQ(drv->State("label_debug").text, "");
   EXPECT_EQ(shown(), off);
   // Turning debug mode off does not stop the log.
-  EXPECT_TRUE(app::CMyLog::Instance().Started());
+  EXPECT_TRUE(base::CMyLog::Instance().Started());
 }
 
 TEST_F(WizardTest, LogoComesFromThePackageWhenItHasOne) {
@@ -297,7 +297,7 @@ TEST_F(WizardTest, SpoolerThatCannotStartIsShownAtEveryCheck) {
   }
   Open();
   const std::string text =
-      text::FormatOr(Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
+      text::FormatOr(base::Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
                      {static_cast<int>(platform::kErrorServiceDisabled),
                       platform::Current().system->ErrorText(platform::kErrorServiceDisabled)});
   // Once at the window's initialisation, once when the start page is entered.

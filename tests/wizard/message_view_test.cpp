@@ -4,8 +4,8 @@
 #include <atomic>
 #include <thread>
 
-#include "app/helpers.h"
-#include "common/report.h"
+#include "base/system_facts.h"
+#include "base/report.h"
 #include "wizard_fixture.h"
 
 namespace velmora::wizard::test {
@@ -33,11 +33,11 @@ TEST_F(WizardTest, TimeStampOptionsFollowTheLayoutAttributes) {
     drv->AddResource("form_setup_end.xml", SetupEndWithView(c.showDate, c.showTime));
     frame.reset();
     Open();
-    ReportMessage(kColorFailure, "step");
+    base::ReportMessage(base::kColorFailure, "step");
     drv->Pump();
     EXPECT_EQ(ViewText(), c.line) << c.showDate << " " << c.showTime;
     ASSERT_NE(LiveMessageView(), nullptr);
-    EXPECT_EQ(LiveMessageView()->ColorAt(0), kColorFailure);
+    EXPECT_EQ(LiveMessageView()->ColorAt(0), base::kColorFailure);
   }
 }
 
@@ -50,25 +50,25 @@ TEST_F(WizardTest, ShippedViewShowsPlainLinesInTheirColours) {
   EXPECT_TRUE(view->IsA("richedit"));
   EXPECT_FALSE(view->ShowDate());
   EXPECT_FALSE(view->ShowTime());
-  ReportMessage(kColorSuccess, "driver installed");
-  ReportMessage(kColorInfo, "note");
+  base::ReportMessage(base::kColorSuccess, "driver installed");
+  base::ReportMessage(base::kColorInfo, "note");
   drv->Pump();
   EXPECT_EQ(view->Text(), "driver installed\r\nnote\r\n");
-  EXPECT_EQ(view->ColorAt(0), kColorSuccess);
-  EXPECT_EQ(view->ColorAt(std::string("driver installed\r\n").size()), kColorInfo);
+  EXPECT_EQ(view->ColorAt(0), base::kColorSuccess);
+  EXPECT_EQ(view->ColorAt(std::string("driver installed\r\n").size()), base::kColorInfo);
   // Clearing: the text set to nothing.
   view->SetText("");
   EXPECT_EQ(view->LineCount(), 1u);
 }
 
 TEST_F(WizardTest, ReportsWithoutAViewAreDropped) {
-  ReportMessage(kColorInfo, "before the window");
+  base::ReportMessage(base::kColorInfo, "before the window");
   Open();
   drv->Pump();
   EXPECT_EQ(ViewText(), "");
   frame.reset();
   EXPECT_EQ(LiveMessageView(), nullptr);
-  ReportMessage(kColorInfo, "after the window");
+  base::ReportMessage(base::kColorInfo, "after the window");
   drv->Pump();
   EXPECT_TRUE(drv->toolkit().Warnings().empty());
 }
@@ -81,7 +81,7 @@ TEST_F(WizardTest, SixThousandReportsFromAWorkerNeverLeaveMoreThan5000Lines) {
   std::atomic<int> posted{0};
   std::thread worker([&] {
     for (int i = 0; i < kCount; ++i) {
-      ReportMessage(kColorInfo, "line " + std::to_string(i));
+      base::ReportMessage(base::kColorInfo, "line " + std::to_string(i));
       posted = i + 1;
     }
   });
@@ -111,7 +111,7 @@ TEST_F(WizardTest, ChildOutputIsCapturedAndShownOnlyInDebugMode) {
 
   // Debug mode off: the output is read and dropped (the reader is done with it once
   // the capture stops).
-  app::RunResult quiet = app::RunProcessAndWait("talker quiet");
+  engine::RunResult quiet = engine::RunProcessAndWait("talker quiet");
   EXPECT_TRUE(quiet.ran);
   EXPECT_EQ(quiet.exitCode, 3u);
   engine::StopOutputCapture();
@@ -119,9 +119,9 @@ TEST_F(WizardTest, ChildOutputIsCapturedAndShownOnlyInDebugMode) {
   EXPECT_EQ(ViewText(), "");
 
   // Debug mode on: the command line, then what the child wrote.
-  app::TheSwitches().debugMode = 1;
+  base::TheSwitches().debugMode = 1;
   engine::StartOutputCapture();
-  app::RunResult loud = app::RunProcessAndWait("talker loud");
+  engine::RunResult loud = engine::RunProcessAndWait("talker loud");
   EXPECT_TRUE(loud.ran);
   ASSERT_TRUE(drv->PumpUntil([&] { return ViewText().find("said: loud") != std::string::npos; })) << ViewText();
   EXPECT_EQ(ViewText(), "talker loud\r\nsaid: loud\r\n");
@@ -130,7 +130,7 @@ TEST_F(WizardTest, ChildOutputIsCapturedAndShownOnlyInDebugMode) {
   frame->CloseWithCode2();
   drv->Pump();
   EXPECT_EQ(engine::CapturePipe(), nullptr);
-  app::RunResult after = app::RunProcessAndWait("talker gone");
+  engine::RunResult after = engine::RunProcessAndWait("talker gone");
   EXPECT_TRUE(after.ran);
   drv->toolkit().ResetQuit();
 }

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/my_log.h"
-#include "app/switches.h"
-#include "app/test_machine.h"
+#include "base/my_log.h"
+#include "base/switches.h"
+#include "support/test_machine.h"
 #include "catalogue/catalogue.h"
 #include "engine/output_capture.h"
 #include "platform/sim/machine_state.h"
@@ -30,7 +30,7 @@ class WizardTest : public ::testing::Test {
  protected:
   WizardTest() {
     tm.machine().Clock().SetManual({2024, 5, 1, 9, 30, 15, 250});
-    app::TheSwitches().debugMode = 0;
+    base::TheSwitches().debugMode = 0;
     drv = std::make_unique<ui::headless::Driver>();
     for (const auto& e : std::filesystem::recursive_directory_iterator(VELMORA_SOURCE_DIR "/resources/layouts")) {
       if (!e.is_regular_file()) continue;
@@ -49,8 +49,8 @@ class WizardTest : public ::testing::Test {
     engine::StopOutputCapture();
     UnregisterMessageView();
     drv.reset();
-    app::CMyLog::Instance().Shutdown();
-    app::TheSwitches().debugMode = 0;
+    base::CMyLog::Instance().Shutdown();
+    base::TheSwitches().debugMode = 0;
   }
 
   // Builds the main window and shows it; the window-init notification runs in the

@@ -142,6 +142,8 @@ int HeadlessBackend::DefaultAnswer(uint32_t flags) {
   return kButtons[type][def];
 }
 
+uintptr_t HeadlessBackend::NativeHandle(const Window& window) const { return window.Handle(); }
+
 int HeadlessBackend::MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags) {
   MessageBoxRecord rec;
   rec.owner = owner != nullptr ? owner->Handle() : 0;

@@ -1696,6 +1696,11 @@ void Win32Backend::ClockAdvanced() {
   if (Toolkit* tk = impl_->Tk()) TimersChanged(tk->NextTimerDue());
 }
 
+uintptr_t Win32Backend::NativeHandle(const Window& window) const {
+  WinRec* rec = Impl::Rec(window);
+  return rec != nullptr ? reinterpret_cast<uintptr_t>(rec->hwnd) : 0;
+}
+
 int Win32Backend::MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags) {
   std::function<int(const std::string&, const std::string&, uint32_t)> hook;
   {

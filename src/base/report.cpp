@@ -1,8 +1,8 @@
-#include "common/report.h"
+#include "base/report.h"
 
 #include <mutex>
 
-namespace velmora {
+namespace velmora::base {
 namespace {
 std::mutex g_sinkLock;
 MessageSink g_sink;
@@ -22,4 +22,4 @@ void ReportMessage(uint32_t color, const std::string& text) {
   if (sink) sink(color, text);
 }
 
-}  // namespace velmora
+}  // namespace velmora::base

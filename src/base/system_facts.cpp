@@ -1,16 +1,13 @@
-#include "app/helpers.h"
+#include "base/system_facts.h"
 
-#include <memory>
 #include <vector>
 
-#include "common/report.h"
-#include "app/switches.h"
+#include "base/process_state.h"
 #include "common/text.h"
-#include "engine/output_capture.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 
-namespace velmora::app {
+namespace velmora::base {
 namespace {
 
 using platform::Current;
@@ -24,11 +21,9 @@ bool NativeMachine(uint16_t& machine) {
 }
 
 // Owner window of the helpers' message boxes: the main window once it exists.
-uintptr_t MessageOwner() { return 0; }
+uintptr_t MessageOwner() { return TheProcessState().mainWindow; }
 
 }  // namespace
-
-bool EnableLoadDriverPrivilege() { return Current().system->EnablePrivilege("SeLoadDriverPrivilege") == platform::kOk; }
 
 bool IsX64System() {
   uint16_t native = 0;
@@ -80,32 +75,6 @@ std::string GetDriverDirectory() {
   return text::WithTrailingBackslash(dir);
 }
 
-RunResult RunProcessAndWait(const std::string& commandLine) {
-  if (TheSwitches().debugMode) ReportMessage(kColorInfo, commandLine);
-  // Standard output and error go into the capture pipe while the main window runs
-  // one; in command-line mode there is none.
-  std::shared_ptr<platform::OutputPipe> pipe = engine::CapturePipe();
-  platform::ProcessOutcome outcome = Current().processes->RunHiddenAndWait(commandLine, pipe.get());
-  return RunResult{outcome.ran, outcome.exitCode, outcome.error};
-}
-
-void DeleteFolderContents(const std::string& folder) {
-  platform::Files& files = *Current().files;
-  std::string base = text::WithTrailingBackslash(folder);
-  std::vector<platform::FolderEntry> entries;
-  if (files.ListFolder(base, entries) != platform::kOk) return;
-  for (const platform::FolderEntry& e : entries) {
-    if (e.name == "." || e.name == "..") continue;
-    std::string path = base + e.name;
-    if (e.isFolder) {
-      DeleteFolderContents(path);
-      files.RemoveFolder(path);
-    } else {
-      files.DeleteFile(path);
-    }
-  }
-}
-
 namespace {
 
 template <typename Names>
@@ -144,4 +113,4 @@ std::string MakeUniquePortName(const std::string& base) {
   return MakeUnique(base, "%s_%d", names);
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::base

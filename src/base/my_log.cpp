@@ -1,9 +1,9 @@
-#include "app/my_log.h"
+#include "base/my_log.h"
 
 #include "platform/errors.h"
 #include "platform/platform.h"
 
-namespace velmora::app {
+namespace velmora::base {
 
 CMyLog& CMyLog::Instance() {
   static CMyLog log;
@@ -121,4 +121,4 @@ void CMyLog::Shutdown() {
   queue_.clear();  // lines the writer never reached are lost
 }
 
-}  // namespace velmora::app
+}  // namespace velmora::base

@@ -12,7 +12,7 @@
 
 #include "common/text.h"
 
-namespace velmora::app {
+namespace velmora::base {
 
 class CMyLog {
  public:
@@ -71,4 +71,4 @@ class CMyLog {
   std::condition_variable idle_;
 };
 
-}  // namespace velmora::app
+}  // namespace velmora::base

@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-namespace velmora::app {
+namespace velmora::base {
 
 struct Switches {
   std::atomic<int> debugMode{0};
@@ -14,4 +14,4 @@ struct Switches {
 
 Switches& TheSwitches();
 
-}  // namespace velmora::app
+}  // namespace velmora::base

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-namespace velmora {
+namespace velmora::base {
 
 // Report colours (COLORREF values).
 inline constexpr uint32_t kColorSuccess = 0xFF0000;  // blue
@@ -19,4 +19,4 @@ using MessageSink = std::function<void(uint32_t color, const std::string& text)>
 void SetMessageSink(MessageSink sink);
 void ReportMessage(uint32_t color, const std::string& text);
 
-}  // namespace velmora
+}  // namespace velmora::base

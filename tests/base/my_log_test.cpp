@@ -1,11 +1,11 @@
 // The debug-mode log: file per day, byte-order mark, line format, writer thread.
 #include <gtest/gtest.h>
 
-#include "app/my_log.h"
+#include "base/my_log.h"
 #include "common/text.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
-namespace velmora::app {
+namespace velmora::base {
 namespace {
 
 using testing::TestMachine;
@@ -115,4 +115,4 @@ TEST_F(LogTest, ManyThreadsWriteEveryLineOnce) {
 }
 
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::base

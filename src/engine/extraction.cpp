@@ -1,4 +1,4 @@
-#include "catalogue/extraction.h"
+#include "engine/extraction.h"
 
 #include <algorithm>
 #include <array>
@@ -6,17 +6,18 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/helpers.h"
+#include "base/report.h"
+#include "base/system_facts.h"
+#include "base/translate.h"
 #include "catalogue/package.h"
-#include "common/report.h"
 #include "common/text.h"
+#include "engine/folders.h"
 #include "engine/inf_file.h"
 #include "engine/installer_service.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "wizard/translate.h"
 
-namespace velmora::catalogue {
+namespace velmora::engine {
 namespace {
 
 // What one ExtractPackage keeps from entry to entry on its thread: the package, the
@@ -24,8 +25,8 @@ namespace {
 // already created or found (creating an existing folder again changes nothing, so it
 // is skipped).
 struct ExtractionRun {
-  const CPackage* package = nullptr;
-  PackageBuffer buffer;
+  const catalogue::CPackage* package = nullptr;
+  catalogue::PackageBuffer buffer;
   std::unordered_set<std::string> folders;
 };
 thread_local ExtractionRun* t_run = nullptr;
@@ -38,13 +39,13 @@ void EnsureFolder(platform::Files& files, const std::string& folder) {
 }
 
 void ReportExtractFailed(const std::string& entryPath) {
-  ReportMessage(kColorFailure,
-                text::FormatOr(wizard::Translate(kExtractFailedFormat), kExtractFailedFormat, {entryPath}));
+  base::ReportMessage(base::kColorFailure,
+                text::FormatOr(base::Translate(kExtractFailedFormat), kExtractFailedFormat, {entryPath}));
 }
 
 void ReportWriteFailed(const std::string& path, uint32_t error) {
   std::string description = platform::Current().system->ErrorText(error);
-  ReportMessage(kColorFailure, text::FormatOr(wizard::Translate(kWriteFailedFormat), kWriteFailedFormat,
+  base::ReportMessage(base::kColorFailure, text::FormatOr(base::Translate(kWriteFailedFormat), kWriteFailedFormat,
                                               {path, static_cast<int>(error), description}));
 }
 
@@ -114,17 +115,17 @@ bool ExtractEntry(const std::string& subpath, const std::string& fileName, const
   EnsureFolder(files, targetFolder);
   const std::string target = text::WithTrailingBackslash(targetFolder) + fileName;
 
-  const CPackage& package = t_run ? *t_run->package : ThePackage();
-  const PackageEntry* entry = package.Find(entryPath);
+  const catalogue::CPackage& package = t_run ? *t_run->package : catalogue::ThePackage();
+  const catalogue::PackageEntry* entry = package.Find(entryPath);
   if (entry == nullptr) {
     ReportExtractFailed(entryPath);
     return false;
   }
   std::span<const uint8_t> bytes;
-  PackageBuffer ownBuffer;  // only when called outside an extraction run
-  PackageStatus status = package.Read(*entry, t_run ? t_run->buffer : ownBuffer, bytes);
-  if (status != PackageStatus::kOk) {
-    Debug("Extract " + entryPath + ": " + PackageStatusText(status));
+  catalogue::PackageBuffer ownBuffer;  // only when called outside an extraction run
+  catalogue::PackageStatus status = package.Read(*entry, t_run ? t_run->buffer : ownBuffer, bytes);
+  if (status != catalogue::PackageStatus::kOk) {
+    Debug("Extract " + entryPath + ": " + catalogue::PackageStatusText(status));
     ReportExtractFailed(entryPath);
     return false;
   }
@@ -139,7 +140,7 @@ bool ExtractEntry(const std::string& subpath, const std::string& fileName, const
 
 bool ExtractInfFiles(const std::string& targetFolder, const std::string& manufacturer, const std::string& infFileName) {
   const std::string folder = text::WithTrailingBackslash(targetFolder);
-  engine::CInfFile inf;
+  CInfFile inf;
   if (!inf.Open(folder + infFileName)) {
     Debug("Extract: cannot read the INF file " + folder + infFileName);
     return false;
@@ -147,9 +148,9 @@ bool ExtractInfFiles(const std::string& targetFolder, const std::string& manufac
   platform::Files& files = *platform::Current().files;
   const std::string mfrPath = manufacturer + "\\";
   for (const char* sectionName : kSourceDisksSections) {
-    const engine::InfSection* section = inf.FindSection(sectionName);
+    const InfSection* section = inf.FindSection(sectionName);
     if (section == nullptr) continue;  // a missing section is not an error
-    for (const engine::InfLine& line : section->lines) {
+    for (const InfLine& line : section->lines) {
       const std::string& file = line.key;
       if (line.values.size() < 2 || line.values[1].empty()) {
         if (!ExtractEntry(mfrPath, file, folder)) return false;
@@ -179,9 +180,9 @@ bool ExtractInfFiles(const std::string& targetFolder, const std::string& manufac
 
 bool ExtractPackage(const std::string& manufacturer) {
   // The installer service's program file is about to be replaced.
-  engine::RemoveInstallerService();
+  RemoveInstallerService();
 
-  const CPackage& package = ThePackage();
+  const catalogue::CPackage& package = catalogue::ThePackage();
   ExtractionRun run;
   run.package = &package;
   struct Scope {
@@ -191,7 +192,7 @@ bool ExtractPackage(const std::string& manufacturer) {
   } scope(&run);
 
   platform::Files& files = *platform::Current().files;
-  std::string work = app::GetWorkFolder();
+  std::string work = base::GetWorkFolder();
   if (work.empty()) return false;  // GetWorkFolder has told the user
   files.CreateFolder(work);
   const std::string drivers = work + "Drivers\\";
@@ -207,7 +208,7 @@ bool ExtractPackage(const std::string& manufacturer) {
   const std::string mfrFolder = drivers + manufacturer + "\\";
   const std::string mfrPath = manufacturer + "\\";
   files.CreateFolder(mfrFolder);
-  app::DeleteFolderContents(mfrFolder);
+  DeleteFolderContents(mfrFolder);
   run.folders.clear();  // what was below the manufacturer folder is gone
 
   for (int n = 0; n <= kMaxInfNumber; ++n) {
@@ -221,4 +222,4 @@ bool ExtractPackage(const std::string& manufacturer) {
   return true;
 }
 
-}  // namespace velmora::catalogue
+}  // namespace velmora::engine

@@ -2,7 +2,7 @@
 // set (its INF and signature files and every file its INFs list) from the package into
 // the per-user working folder, before an installation or update.
 //
-// Working folder ({work} = app::GetWorkFolder()):
+// Working folder ({work} = base::GetWorkFolder()):
 //   {work}Drivers\                 the eight tool files
 //   {work}Drivers\{Mfr}\           the INF and signature files of the manufacturer
 //   {work}Drivers\{Mfr}\amd64\ ... the libraries and data files, in the subfolders the
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::catalogue {
+namespace velmora::engine {
 
 // The tool files extracted into {work}Drivers\, in this order.
 inline constexpr const char* kPackageTools[] = {
@@ -59,4 +59,4 @@ bool IsSafeName(std::string_view name);
 // '\' or '/' (a single trailing separator is allowed; a leading one is not).
 bool IsSafeRelativeFolder(std::string_view path);
 
-}  // namespace velmora::catalogue
+}  // namespace velmora::engine

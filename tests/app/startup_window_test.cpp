@@ -4,7 +4,7 @@
 #include "app/app.h"
 #include "app/process_entry.h"
 #include "platform/resources.h"
-#include "wizard_fixture.h"
+#include "wizard/wizard_fixture.h"
 
 namespace velmora::wizard::test {
 namespace {

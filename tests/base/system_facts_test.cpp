@@ -1,23 +1,23 @@
-// The shared helpers: architecture, folders, child processes, unique names.
+// The system-fact helpers: architecture, folders, unique names.
 #include <gtest/gtest.h>
 
-#include "app/helpers.h"
+#include "base/system_facts.h"
 #include "platform/errors.h"
 #include "platform/sim/machine_state.h"
-#include "test_machine.h"
+#include "support/test_machine.h"
 
-namespace velmora::app {
+namespace velmora::base {
 namespace {
 
 using testing::TestMachine;
 
-class HelpersTest : public ::testing::Test {
+class SystemFactsTest : public ::testing::Test {
  protected:
   sim::MachineState& State() { return tm.machine().State(); }
   TestMachine tm;
 };
 
-TEST_F(HelpersTest, Architecture) {
+TEST_F(SystemFactsTest, Architecture) {
   const struct {
     const char* what;
     uint16_t native;
@@ -53,7 +53,7 @@ TEST_F(HelpersTest, Architecture) {
   }
 }
 
-TEST_F(HelpersTest, VersionAndWorkFolder) {
+TEST_F(SystemFactsTest, VersionAndWorkFolder) {
   {
     auto lock = tm.machine().Lock();
     State().user.localAppData = "C:\\Users\\Administrator\\AppData\\Local";
@@ -89,7 +89,7 @@ TEST_F(HelpersTest, VersionAndWorkFolder) {
   EXPECT_EQ(tm.machine().MessageBoxes(), std::vector<std::string>{"Error|SHGetSpecialFolderPath failed"});
 }
 
-TEST_F(HelpersTest, DriverDirectory) {
+TEST_F(SystemFactsTest, DriverDirectory) {
   EXPECT_EQ(GetDriverDirectory(), "C:\\Windows\\system32\\spool\\DRIVERS\\x64\\");
   {
     auto lock = tm.machine().Lock();
@@ -105,7 +105,7 @@ TEST_F(HelpersTest, DriverDirectory) {
   EXPECT_EQ(tm.machine().MessageBoxes(), std::vector<std::string>{"Error|GetPrinterDriverDirectory failed"});
 }
 
-TEST_F(HelpersTest, UniqueNames) {
+TEST_F(SystemFactsTest, UniqueNames) {
   {
     auto lock = tm.machine().Lock();
     auto& sp = State().spooler;
@@ -140,48 +140,5 @@ TEST_F(HelpersTest, UniqueNames) {
   EXPECT_EQ(MakeUniquePortName("P"), "P");
 }
 
-TEST_F(HelpersTest, DeleteFolderContentsKeepsTheFolder) {
-  platform::Files& files = *platform::Current().files;
-  const std::string base = "C:\\Work\\Drivers\\Velmora";
-  ASSERT_EQ(files.CreateFolderTree(base + "\\amd64\\deep\\er"), platform::kOk);
-  ASSERT_EQ(platform::WriteWholeFile(files, base + "\\a.inf", "x", 1), platform::kOk);
-  ASSERT_EQ(platform::WriteWholeFile(files, base + "\\amd64\\deep\\b.dll", "y", 1), platform::kOk);
-  DeleteFolderContents(base);  // without the trailing backslash
-  std::vector<platform::FolderEntry> entries;
-  ASSERT_EQ(files.ListFolder(base, entries), platform::kOk);
-  for (const auto& e : entries) EXPECT_TRUE(e.name == "." || e.name == "..") << e.name;
-  DeleteFolderContents("C:\\Does\\Not\\Exist\\");  // failures are ignored
-}
-
-TEST_F(HelpersTest, RunProcessAndWait) {
-  RunResult missing = RunProcessAndWait("C:\\Nowhere\\tool.exe /x");
-  EXPECT_FALSE(missing.ran);
-  EXPECT_EQ(missing.error, platform::kErrorFileNotFound);
-
-  std::vector<std::string> seen;
-  tm.machine().RegisterTool("devcon64.exe", [&seen](const sim::ToolCall& call, sim::Machine&) {
-    seen = call.args;
-    return 3u;
-  });
-  // A registered tool runs only where its program file is.
-  EXPECT_EQ(RunProcessAndWait("\"C:\\Work dir\\devcon64.exe\" rescan").error, platform::kErrorPathNotFound);
-  platform::Files& files = *platform::Current().files;
-  ASSERT_EQ(files.CreateFolder("C:\\Work dir"), platform::kOk);
-  ASSERT_EQ(platform::WriteWholeFile(files, "C:\\Work dir\\devcon64.exe", "MZ", 2), platform::kOk);
-  RunResult ran = RunProcessAndWait("\"C:\\Work dir\\devcon64.exe\" rescan \"a b\"");
-  EXPECT_TRUE(ran.ran);
-  EXPECT_EQ(ran.exitCode, 3u);
-  EXPECT_EQ(seen, (std::vector<std::string>{"rescan", "a b"}));
-}
-
-TEST_F(HelpersTest, LoadDriverPrivilege) {
-  EXPECT_TRUE(EnableLoadDriverPrivilege());
-  {
-    auto lock = tm.machine().Lock();
-    State().user.privileges.clear();
-  }
-  EXPECT_FALSE(EnableLoadDriverPrivilege());
-}
-
 }  // namespace
-}  // namespace velmora::app
+}  // namespace velmora::base
