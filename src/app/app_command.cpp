@@ -173,8 +173,11 @@ void CAppCommand::Run() {
     ListModels();
     return;
   }
-  // 4. The tools and the manufacturer's driver set into the working folder.
-  if (!engine::ExtractPackage(app.profile.Name)) {
+  // 4. The tools and the manufacturer's driver set into the working folder. The
+  // installer service stays as it is: the step that installs it again after an
+  // operation comes with the engine, and none of the commands that reach this point
+  // is carried out by this build yet.
+  if (!engine::ExtractPackage(app.profile.Name, engine::InstallerServiceStep::Leave)) {
     resultCode = kResultExtractFailed;
     return;
   }

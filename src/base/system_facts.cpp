@@ -50,7 +50,12 @@ std::string GetWorkFolder() {
   platform::Files& files = *Current().files;
   if (IsVistaOrLater()) {
     std::string local;
-    files.LocalAppDataFolder(local);
+    if (files.LocalAppDataFolder(local) != platform::kOk || local.empty()) {
+      // Without the user's folder there is no safe place to work in: never a folder
+      // on the root of the current drive.
+      Current().system->MessageBox(MessageOwner(), "SHGetFolderPath failed", "Error", platform::kMbOk);
+      return "";
+    }
     std::string shortPath;
     if (files.ShortPath(local, shortPath) != platform::kOk) shortPath = local;
     std::string work = text::WithTrailingBackslash(shortPath) + "Velmora\\";

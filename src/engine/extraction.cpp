@@ -178,9 +178,9 @@ bool ExtractInfFiles(const std::string& targetFolder, const std::string& manufac
   return true;
 }
 
-bool ExtractPackage(const std::string& manufacturer) {
+bool ExtractPackage(const std::string& manufacturer, InstallerServiceStep service) {
   // The installer service's program file is about to be replaced.
-  RemoveInstallerService();
+  if (service == InstallerServiceStep::Remove) RemoveInstallerService();
 
   const catalogue::CPackage& package = catalogue::ThePackage();
   ExtractionRun run;

@@ -89,6 +89,19 @@ TEST_F(SystemFactsTest, VersionAndWorkFolder) {
   EXPECT_EQ(tm.machine().MessageBoxes(), std::vector<std::string>{"Error|SHGetSpecialFolderPath failed"});
 }
 
+// On Vista and later a failed look-up of the local application data folder is a
+// failure too, never a folder on the root of the current drive.
+TEST_F(SystemFactsTest, WorkFolderWithoutLocalApplicationData) {
+  {
+    auto lock = tm.machine().Lock();
+    State().failures.localAppData = platform::kErrorAccessDenied;
+  }
+  EXPECT_EQ(GetWorkFolder(), "");
+  EXPECT_EQ(tm.machine().MessageBoxes(), std::vector<std::string>{"Error|SHGetFolderPath failed"});
+  EXPECT_FALSE(platform::Current().files->Exists("C:\\Velmora"));
+  EXPECT_FALSE(platform::Current().files->Exists("\\Velmora"));
+}
+
 TEST_F(SystemFactsTest, DriverDirectory) {
   EXPECT_EQ(GetDriverDirectory(), "C:\\Windows\\system32\\spool\\DRIVERS\\x64\\");
   {

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/process_entry.h"
+#include "engine/installer_service.h"
+#include "engine/service_control.h"
 #include "package_fixture.h"
+#include "platform/errors.h"
+#include "platform/sim/machine_state.h"
 
 namespace velmora::app {
 namespace {
@@ -71,6 +75,42 @@ TEST_F(CommandExtractionTest, FailedExtractionEndsWith10040) {
       EXPECT_EQ(fresh.console().out, "Return Code: 10040\nExtract driver package failed.") << c.what << " / " << args;
     }
   }
+}
+
+// Nothing after the extraction would install the service again yet: a command that
+// this build does not carry out leaves it exactly as it was.
+TEST_F(CommandExtractionTest, CommandsNotCarriedOutLeaveTheInstallerServiceAlone) {
+  UsePackage(SamplePackage().Build());
+  const std::string program = work + "Drivers\\DrvInstallerSvc.exe";
+  ASSERT_EQ(platform::Current().files->CreateFolderTree(work + "Drivers"), platform::kOk);
+  ASSERT_EQ(platform::WriteWholeFile(*platform::Current().files, program, "MZ", 2), platform::kOk);
+  {
+    engine::ServiceControl control;
+    ASSERT_TRUE(control.OpenManager());
+    ASSERT_TRUE(control.Create(program));
+    ASSERT_TRUE(control.Start());
+  }
+  for (const char* args : {"-name x", "-install -model Acme-80 -name P -port USB001", "-remove -printer P"}) {
+    ProcessEntry(args);
+    engine::ServiceControl control;
+    EXPECT_TRUE(control.OpenService(engine::kInstallerServiceName)) << args;
+    EXPECT_TRUE(control.IsRunning()) << args;
+  }
+}
+
+// Without the user's local application data folder there is no working folder: the
+// command ends with 10040 after the message, and nothing is written anywhere.
+TEST_F(CommandExtractionTest, NoLocalApplicationDataFolderWritesNothing) {
+  UsePackage(SamplePackage().Build());
+  {
+    auto lock = tm.machine().Lock();
+    tm.machine().State().failures.localAppData = platform::kErrorFileNotFound;
+  }
+  recorder.calls.clear();
+  EXPECT_EQ(ProcessEntry("-name x"), 10040);
+  EXPECT_EQ(tm.console().out, "Return Code: 10040\nExtract driver package failed.");
+  EXPECT_EQ(recorder.calls, std::vector<std::string>{});
+  EXPECT_EQ(tm.machine().MessageBoxes(), std::vector<std::string>{"Error|SHGetFolderPath failed"});
 }
 
 TEST_F(CommandExtractionTest, ListingsExtractNothing) {
