@@ -103,7 +103,7 @@ TEST_F(SimScenarioTest, SaveThenLoadGivesTheSameMachine) {
               "p", 0x240,          2,       3,        60,    120,       0x80,  4,     9};
     s.spooler.printers.push_back(p);
     s.spooler.defaultPrinter = "Printer\nTwo";
-    s.shortNames["c:\\users"] = {{"Administrator", "ADMINI~1"}};
+    s.shortNames.push_back({"c:\\users", "Administrator", "ADMINI~1"});
   }
   auto& reg = *ports.registry;
   ASSERT_EQ(reg.CreateKey(RegRoot::CurrentUser, "Software\\Empty\\Leaf"), 0u);

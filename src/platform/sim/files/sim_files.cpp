@@ -258,49 +258,24 @@ uint32_t ResolvedPath::MissingError() const { return ParentIsFolder() ? kErrorFi
 
 // ---- the core's drive mapping ------------------------------------------------------------
 
-std::string Core::ShortNameOf(const std::string& folderKey, const std::string& longName) {
-  std::lock_guard lock(mutex);
-  auto it = state.shortNames.find(folderKey);
-  if (it == state.shortNames.end()) return "";
-  for (const auto& e : it->second)
-    if (text::EqualsNoCase(e.longName, longName)) return e.shortName;
-  return "";
-}
-
-std::string Core::LongNameOf(const std::string& folderKey, const std::string& shortName) {
-  std::lock_guard lock(mutex);
-  auto it = state.shortNames.find(folderKey);
-  if (it == state.shortNames.end()) return "";
-  for (const auto& e : it->second)
-    if (text::EqualsNoCase(e.shortName, shortName)) return e.longName;
-  return "";
-}
-
-void Core::AssignShortNames(const std::string& folderKey, const fs::path& hostFolder) {
-  std::lock_guard lock(mutex);
+void AssignShortNames(Core& core, const std::string& folderKey, const fs::path& hostFolder) {
+  std::lock_guard lock(core.mutex);
   std::vector<HostEntry> entries = ReadHostFolder(hostFolder, true, false);
-  auto& given = state.shortNames[folderKey];
+  auto& all = core.state.shortNames;
   std::vector<std::string> taken;
   for (const auto& e : entries) taken.push_back(e.name);
-  for (const auto& g : given) taken.push_back(g.shortName);
+  for (const auto& g : all)
+    if (g.folder == folderKey) taken.push_back(g.shortName);
   for (const auto& e : entries) {
-    if (IsValidShortName(e.name)) continue;
-    bool has = false;
-    for (const auto& g : given) {
-      if (text::EqualsNoCase(g.longName, e.name)) {
-        has = true;
-        break;
-      }
-    }
-    if (has) continue;
+    if (IsValidShortName(e.name) || !core.state.ShortNameOf(folderKey, e.name).empty()) continue;
     std::string shortName = MakeShortName(e.name, taken);
     taken.push_back(shortName);
-    given.push_back({e.name, shortName});
+    all.push_back({folderKey, e.name, shortName});
   }
-  if (given.empty()) state.shortNames.erase(folderKey);
 }
 
 ResolvedPath Core::Resolve(const std::string& windowsPath) {
+  std::lock_guard lock(mutex);  // short names are given out while resolving
   ResolvedPath r;
   std::string p = windowsPath;
   std::replace(p.begin(), p.end(), '/', '\\');
@@ -325,11 +300,7 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
   // The current folder is the program's own folder.
   char cwdDrive = 'C';
   std::vector<std::string> cwd;
-  {
-    std::lock_guard lock(mutex);
-    std::string module = state.ModulePath();
-    if (SplitAbsolute(module, cwdDrive, cwd) && !cwd.empty()) cwd.pop_back();
-  }
+  if (SplitAbsolute(state.ModulePath(), cwdDrive, cwd) && !cwd.empty()) cwd.pop_back();
 
   std::string rest;
   std::vector<std::string> comps;
@@ -402,8 +373,8 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
     }
     if (!match && maybeShort) {
       std::string folderKey = FolderKey(r.drive, r.actual, i);
-      AssignShortNames(folderKey, cur);
-      std::string longName = LongNameOf(folderKey, comps[i]);
+      AssignShortNames(*this, folderKey, cur);
+      std::string longName = state.LongNameOf(folderKey, comps[i]);
       for (const auto& e : entries) {
         if (!longName.empty() && text::EqualsNoCase(e.name, longName)) {
           match = &e;
@@ -427,51 +398,14 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
   return r;
 }
 
-void Core::EnsureStandardFolders() {
-  std::vector<std::string> folders;
-  {
-    std::lock_guard lock(mutex);
-    folders.push_back(state.user.profileFolder);
-    folders.push_back(state.user.localAppData);
-    folders.push_back("C:\\Program Files");
-    if (state.os.nativeMachine != kMachineI386) folders.push_back("C:\\Program Files (x86)");
-    folders.push_back(state.ProgramFilesFolder());
-    std::string module = state.ModulePath();
-    size_t slash = module.find_last_of('\\');
-    if (slash != std::string::npos) folders.push_back(module.substr(0, slash));
-    std::string spool = state.program.windowsFolder + "\\System32\\spool\\drivers\\";
-    folders.push_back(spool + "W32X86");
-    if (state.os.nativeMachine == kMachineAmd64 || state.os.nativeMachine == kMachineArm64)
-      folders.push_back(spool + "x64");
-    if (state.os.nativeMachine == kMachineArm64) folders.push_back(spool + "ARM64");
-  }
-  std::error_code ec;
-  fs::create_directories(root / "C", ec);
-  for (const auto& f : folders) {
-    ResolvedPath r = Resolve(f);
-    if (r.error || r.Exists() || !r.absolute) continue;
-    fs::create_directories(r.host, ec);
-  }
-  // The program's own file (empty: nothing reads it).
-  std::string module;
-  {
-    std::lock_guard lock(mutex);
-    module = state.ModulePath();
-  }
-  ResolvedPath r = Resolve(module);
-  if (!r.error && r.absolute && !r.IsRoot() && !r.Exists() && r.ParentIsFolder()) {
-    std::ofstream make(r.host, std::ios::out | std::ios::binary);
-  }
-}
-
 // ---- files -------------------------------------------------------------------------------
 
 namespace {
 
 class SimFile : public File {
  public:
-  SimFile(std::weak_ptr<Core> core, std::string key, fs::path host)
-      : core_(std::move(core)), key_(std::move(key)), host_(std::move(host)) {
+  SimFile(std::weak_ptr<Core> core, uintptr_t handle, fs::path host)
+      : core_(std::move(core)), handle_(handle), host_(std::move(host)) {
     stream_.open(host_, std::ios::in | std::ios::out | std::ios::binary);
   }
   ~SimFile() override {
@@ -479,8 +413,7 @@ class SimFile : public File {
     auto core = core_.lock();
     if (!core) return;
     std::lock_guard lock(core->mutex);
-    auto it = core->openFiles.find(key_);
-    if (it != core->openFiles.end() && --it->second <= 0) core->openFiles.erase(it);
+    core->state.session.handles.Close(handle_, HandleKind::File);
   }
   bool IsOpen() const { return stream_.is_open(); }
 
@@ -542,7 +475,7 @@ class SimFile : public File {
 
  private:
   std::weak_ptr<Core> core_;
-  std::string key_;
+  uintptr_t handle_;
   fs::path host_;
   std::fstream stream_;
   uint64_t pos_ = 0;
@@ -584,10 +517,10 @@ uint32_t SimFiles::ShortPath(const std::string& path, std::string& shortPath) {
       out += r.given[i];
     } else {
       std::string key = FolderKey(r.drive, r.actual, i);
-      std::string s = core_.ShortNameOf(key, r.actual[i]);
+      std::string s = core_.state.ShortNameOf(key, r.actual[i]);
       if (s.empty()) {
-        core_.AssignShortNames(key, host);
-        s = core_.ShortNameOf(key, r.actual[i]);
+        AssignShortNames(core_, key, host);
+        s = core_.state.ShortNameOf(key, r.actual[i]);
       }
       out += s.empty() ? r.actual[i] : s;
     }
@@ -641,7 +574,8 @@ uint32_t SimFiles::DeleteFile(const std::string& path) {
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   if (r.lastFoundIsFolder) return kErrorAccessDenied;
-  if (core_.openFiles.count(text::ToLower(r.WindowsPath()))) return kErrorSharingViolation;
+  if (core_.state.session.handles.Count(HandleKind::File, text::ToLower(r.WindowsPath())))
+    return kErrorSharingViolation;
   std::error_code ec;
   fs::remove(r.host, ec);
   return HostError(ec);
@@ -687,7 +621,7 @@ std::unique_ptr<File> SimFiles::Open(const std::string& path, CreateDisposition 
     return nullptr;
   }
   std::string key = text::ToLower(r.WindowsPath());
-  if (exists && core_.openFiles.count(key)) {
+  if (exists && core_.state.session.handles.Count(HandleKind::File, key)) {
     error = kErrorSharingViolation;  // the other handle writes and shares reading only
     return nullptr;
   }
@@ -723,8 +657,9 @@ std::unique_ptr<File> SimFiles::Open(const std::string& path, CreateDisposition 
       return nullptr;
     }
   }
-  ++core_.openFiles[key];  // given back by the handle's destructor
-  auto file = std::make_unique<SimFile>(core_.weak_from_this(), key, r.host);
+  // The handle is closed by the file's destructor.
+  auto file =
+      std::make_unique<SimFile>(core_.weak_from_this(), core_.state.session.handles.Open(HandleKind::File, key), r.host);
   if (!file->IsOpen()) {
     error = kErrorAccessDenied;
     return nullptr;
