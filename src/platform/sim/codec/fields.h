@@ -56,6 +56,7 @@ struct Field {
   // Access to the member of a record (type-erased; the factories below type-check).
   void* (*member)(void* record) = nullptr;  // the member itself
   void* (*top)(void* record) = nullptr;     // the record's direct member its path starts with
+  uint8_t depth = 1;                        // members on the path (2: a member of a member)
   uint64_t (*get)(const void* record) = nullptr;      // Number/Choice
   void (*set)(void* record, uint64_t value) = nullptr;  // Number/Choice
   // Custom
@@ -148,6 +149,7 @@ constexpr Field Text(const char* attribute, Save save = Save::Always, const char
   f.sample = sample;
   f.member = &MemberAt<R, Path...>;
   f.top = &TopAt<R, Path...>;
+  f.depth = sizeof...(Path);
   return f;
 }
 
@@ -167,6 +169,7 @@ constexpr Field SelfKey(const char* attribute, const char* sample) {
   f.sample = sample;
   f.member = &MemberAt<R>;
   f.top = &MemberAt<R>;
+  f.depth = 0;
   return f;
 }
 
@@ -182,6 +185,7 @@ constexpr Field Number(const char* attribute, Save save = Save::Always, const ch
   f.sample = sample;
   f.member = &MemberAt<R, Path...>;
   f.top = &TopAt<R, Path...>;
+  f.depth = sizeof...(Path);
   f.get = &GetNumber<R, Path...>;
   f.set = &SetNumber<R, Path...>;
   return f;
@@ -200,6 +204,7 @@ constexpr Field Flag(const char* attribute, Save save = Save::Always, const char
   f.sample = sample;
   f.member = &MemberAt<R, Path...>;
   f.top = &TopAt<R, Path...>;
+  f.depth = sizeof...(Path);
   return f;
 }
 
@@ -225,6 +230,7 @@ constexpr Field Words(const char* attribute, Save save = Save::Always, const cha
   f.sample = sample;
   f.member = &MemberAt<R, Path...>;
   f.top = &TopAt<R, Path...>;
+  f.depth = sizeof...(Path);
   return f;
 }
 

@@ -78,6 +78,21 @@ std::string MakeShortName(std::string_view longName, const std::vector<std::stri
 // A host file error as a Win32 error number.
 uint32_t HostError(const std::error_code& ec);
 
+// A folder's key for its short names: the long path in lower case ("c:\users").
+std::string FolderKey(char drive, const std::vector<std::string>& names, size_t count);
+
+// One entry of a host folder that Windows could show.
+struct HostEntry {
+  std::string name;
+  bool isFolder = false;
+  bool isLink = false;
+  uint64_t size = 0;
+};
+// The folder's entries in the folder's listing order (NTFS order when sorted); with
+// `like`, only those whose name equals it ignoring case. Sizes are read only when asked.
+std::vector<HostEntry> ReadHostFolder(const std::filesystem::path& folder, bool sorted = true, bool withSizes = true,
+                                      std::string_view like = {});
+
 // Gives 8.3 names to the entries of a folder that need one and have none yet, in the
 // folder's listing order. `folderKey` is the folder's long path in lower case.
 void AssignShortNames(Core& core, const std::string& folderKey, const std::filesystem::path& hostFolder);

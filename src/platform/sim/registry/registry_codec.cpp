@@ -115,6 +115,7 @@ constexpr Field DataField() {
   f.sample = "sample text";
   f.member = [](void* r) -> void* { return &static_cast<RegistryValueEntry*>(r)->value.data; };
   f.top = [](void* r) -> void* { return &static_cast<RegistryValueEntry*>(r)->value; };
+  f.depth = 2;
   f.read = ReadData;
   f.write = WriteData;
   f.same = SameData;
