@@ -183,6 +183,7 @@ TEST_F(SimScenarioTest, ListItemsMergeIntoTheBaseAndCanBeRemoved) {
   auto lock = machine.Lock();
   MachineState& s = machine.State();
   EXPECT_EQ(s.FindService("Spooler")->displayName, "Print Spooler");
+  EXPECT_EQ(s.FindService("Spooler")->name, "Spooler");  // the name keeps the case it was created with
   EXPECT_EQ(ports.system->LoadModule("bthprops.cpl"), 0u);
   EXPECT_NE(ports.system->LoadModule("WinSpool.drv"), 0u);
   EXPECT_EQ(ports.system->EnablePrivilege("SeLoadDriverPrivilege"), kErrorNotAllAssigned);

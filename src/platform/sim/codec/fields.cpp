@@ -83,8 +83,10 @@ bool Reader::ReadField(const pugi::xml_node& n, const Field& f, const char* text
   return false;
 }
 
-bool ReadFields(Reader& reader, const pugi::xml_node& node, std::span<const Field> fields, void* record) {
+bool ReadFields(Reader& reader, const pugi::xml_node& node, std::span<const Field> fields, void* record,
+                bool skipKeys) {
   for (const Field& f : fields) {
+    if (skipKeys && f.required) continue;
     if (f.kind == Kind::Custom) {
       if (!f.read(reader, node, record)) return false;  // reads its own attributes and children
       continue;

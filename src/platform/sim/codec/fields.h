@@ -70,8 +70,11 @@ struct Field {
 bool SameValue(const Field& field, const void* a, const void* b);
 
 // Reads every attribute the table names that the element has (absent attributes leave
-// the member as it is). Unknown attributes are the caller's to check.
-bool ReadFields(Reader& reader, const pugi::xml_node& node, std::span<const Field> fields, void* record);
+// the member as it is); with `skipKeys` the required (key) fields are left as they are,
+// so an item keeps the case its name was created with. Unknown attributes are the
+// caller's to check.
+bool ReadFields(Reader& reader, const pugi::xml_node& node, std::span<const Field> fields, void* record,
+                bool skipKeys = false);
 // Reads only the required (key) fields, checking that each is given.
 bool ReadKeyFields(Reader& reader, const pugi::xml_node& node, std::span<const Field> fields, void* record);
 // Writes every field, in table order, except those at their default.

@@ -41,7 +41,7 @@ class ListCodec {
       if (std::string_view(n.name()) != item_) return reader.UnknownElement(n);
       bool remove = false;
       R key{};
-      if (!reader.CheckAttributes(n, fields_, {"remove"}) || !reader.NoChildrenUnless(n, HasCustom()) ||
+      if (!reader.CheckAttributes(n, fields_, {"remove"}) || !reader.NoChildren(n) ||
           !reader.Bool(n, "remove", remove) || !ReadKeyFields(reader, n, fields_, &key) ||
           !NormaliseKey(reader, n, key, state) || !reader.Unique(n, seen, KeyText(key)))
         return false;
@@ -49,7 +49,7 @@ class ListCodec {
       R* item = Find(state, key);
       if (!item) item = &Add(state, key);
       R before = *item;
-      if (!ReadFields(reader, n, fields_, item)) return false;
+      if (!ReadFields(reader, n, fields_, item, true)) return false;  // the key is set when the item is made
       return After(reader, n, *item, before, state);
     });
   }
@@ -58,7 +58,6 @@ class ListCodec {
     pugi::xml_node list = parent.append_child(list_);
     static const R kDefaults{};
     for (const R& item : Items(state)) {
-      if (!Saved(item, state)) continue;
       pugi::xml_node n = list.append_child(item_);
       const R saved = ForSave(item, now);
       WriteFields(n, fields_, &saved, &kDefaults);
@@ -110,18 +109,10 @@ class ListCodec {
   virtual R Fresh(const R& key, const MachineState&) const { return key; }
   // Checks and adjustments once the attributes are read (`before`: the item as it was).
   virtual bool After(Reader&, const pugi::xml_node&, R&, const R&, MachineState&) const { return true; }
-  // Whether the item is written (an item kept elsewhere is not).
-  virtual bool Saved(const R&, const MachineState&) const { return true; }
   // The item as written at clock tick `now`.
   virtual R ForSave(const R& item, uint64_t) const { return item; }
 
  private:
-  bool HasCustom() const {
-    for (const Field& f : fields_)
-      if (f.kind == Kind::Custom) return true;
-    return false;
-  }
-
   const char* list_;
   const char* item_;
   std::span<const Field> fields_;

@@ -56,10 +56,6 @@ class Reader {
   // Calls `child` for every element child; text content is an error.
   bool Children(const pugi::xml_node& n, const std::function<bool(const pugi::xml_node&)>& child);
   bool NoChildren(const pugi::xml_node& n);
-  // No children unless the element's custom fields read them.
-  bool NoChildrenUnless(const pugi::xml_node& n, bool customReadsChildren) {
-    return customReadsChildren || NoChildren(n);
-  }
 
   // The attribute as a boolean (absent: `out` unchanged).
   bool Bool(const pugi::xml_node& n, const char* name, bool& out);

@@ -1,7 +1,7 @@
 // The print spooler's state: port monitors, the ports kept by the spooler itself,
 // drivers per environment, printers and the default printer. The ports of a monitor
 // that keeps them in the registry (Standard TCP/IP Port) are not here: they are that
-// monitor's registry keys (rules/port_monitors.h).
+// monitor's registry keys (rules/port_monitors.cpp).
 #pragma once
 
 #include <cstdint>
