@@ -1,8 +1,12 @@
-// Rules that join services: the home of every behaviour where one service's answer
-// depends on another service's state (the spooler is a service; a port monitor keeps
-// its ports in the registry; a service's program must be on the drives; the drives
-// hold what the system's facts imply). A service calls into these; the rules read and
-// change the parts of MachineState they join, and nothing else does that across parts.
+// Rules that join services: the home of the behaviours where one service's answer
+// depends on another service's state or changes it (the spooler is a service; a port
+// monitor keeps its ports in the registry; a service's program must be on the drives;
+// the drives hold what the system's facts imply). A service calls into these at the
+// point where the rule applies; a rule reads and changes the parts of MachineState it
+// joins. (Reading a fixed fact of the system, such as the Windows folder, is not a
+// rule of its own.) Rules still to come have their place here too: Plug and Play
+// queues for present hardware, COM ports of serial services, a driver in use by
+// printers or monitors, the packaged tools acting on the device tree.
 //
 // The files of this folder group the rules by what they join:
 //   spooler_service.cpp  spooler x services
