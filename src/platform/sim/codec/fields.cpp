@@ -1,8 +1,6 @@
 // The one loop that reads a field table and the one that writes it.
 #include <pugixml.hpp>
-#include <sstream>
 
-#include "common/text.h"
 #include "platform/sim/codec/fields.h"
 #include "platform/sim/codec/forms.h"
 #include "platform/sim/codec/reader.h"
@@ -10,10 +8,6 @@
 namespace velmora::sim::codec {
 
 namespace {
-
-std::string* TextOf(const Field& f, void* r) { return static_cast<std::string*>(f.member(r)); }
-std::vector<std::string>* WordsOf(const Field& f, void* r) { return static_cast<std::vector<std::string>*>(f.member(r)); }
-bool* FlagOf(const Field& f, void* r) { return static_cast<bool*>(f.member(r)); }
 
 std::string JoinWords(const std::vector<std::string>& words) {
   std::string out;

@@ -66,6 +66,13 @@ struct Field {
   bool (*same)(const void* a, const void* b) = nullptr;
 };
 
+// The member of a Text, Words or Flag field.
+inline std::string* TextOf(const Field& f, void* record) { return static_cast<std::string*>(f.member(record)); }
+inline std::vector<std::string>* WordsOf(const Field& f, void* record) {
+  return static_cast<std::vector<std::string>*>(f.member(record));
+}
+inline bool* FlagOf(const Field& f, void* record) { return static_cast<bool*>(f.member(record)); }
+
 // Whether the field's member holds the same value in both records.
 bool SameValue(const Field& field, const void* a, const void* b);
 

@@ -9,14 +9,6 @@
 
 namespace velmora::sim::codec {
 
-namespace {
-
-std::string* TextOf(const Field& f, void* r) { return static_cast<std::string*>(f.member(r)); }
-std::vector<std::string>* WordsOf(const Field& f, void* r) { return static_cast<std::vector<std::string>*>(f.member(r)); }
-bool* FlagOf(const Field& f, void* r) { return static_cast<bool*>(f.member(r)); }
-
-}  // namespace
-
 int Reader::LineAt(ptrdiff_t offset) const {
   int line = 1;
   for (ptrdiff_t i = 0; i < offset && i < static_cast<ptrdiff_t>(xml_.size()); ++i)
