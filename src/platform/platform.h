@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "platform/services.h"
+#include "platform/shell.h"
 #include "platform/spooler.h"
 #include "platform/system.h"
 
@@ -22,6 +23,7 @@ struct Platform {
   Spooler* spooler = nullptr;
   Services* services = nullptr;
   Processes* processes = nullptr;
+  Shell* shell = nullptr;
   Clock* clock = nullptr;
   Console* console = nullptr;
 };

@@ -107,11 +107,6 @@ class System {
   virtual void DebugOutput(const std::string& text) = 0;
   // A message box owned by the given native window (0 = none). Returns the button.
   virtual int MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) = 0;
-  // Hands a file to the shell with a verb ("open"), parameters and a show command
-  // (SW_SHOWNORMAL = 1), as ShellExecute does. True when the shell took it.
-  virtual bool ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
-                            int showCommand) = 0;
-
   // CommandLineToArgvW on the text of a command line. An empty text yields one
   // argument, the program's own path.
   virtual std::vector<std::string> SplitCommandLine(const std::string& commandLine) = 0;

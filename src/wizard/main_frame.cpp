@@ -51,8 +51,8 @@ CMainFrame::CMainFrame(const catalogue::Catalogue& catalogue, uint32_t wakeUpMes
   SetTitleButtonAction("windowaboutbtn", [](CMainFrame& f) { CDlgAbout(f.Catalogue()).Run(&f); });
   // The shell's Devices and Printers folder.
   SetTitleButtonAction("windowcontrolpanebtn", [](CMainFrame&) {
-    platform::Current().system->ShellExecute("open", "explorer.exe",
-                                             "shell:::{A8A91A66-3A7D-4424-8D24-04E180695C7A}", 1);
+    platform::Current().shell->Execute("open", "explorer.exe", "shell:::{A8A91A66-3A7D-4424-8D24-04E180695C7A}",
+                                       platform::kShowNormal);
   });
 }
 

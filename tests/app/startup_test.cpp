@@ -211,7 +211,7 @@ TEST_F(StartupTest, ModulesAreLoadedAndReleased) {
   EXPECT_EQ(app.winspoolModule, 0u);
   {
     auto lock = tm.machine().Lock();
-    for (const auto& m : State().session.loadedModules) EXPECT_EQ(m.references, 0) << m.name;
+    EXPECT_EQ(State().session.handles.Count(sim::HandleKind::Module), 0u);  // every module freed
     EXPECT_EQ(State().session.comInitialized, 0);
     EXPECT_EQ(State().session.oleInitialized, 0);
   }

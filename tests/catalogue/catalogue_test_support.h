@@ -81,7 +81,6 @@ class TestSystem : public platform::System {
   bool HasExport(platform::ModuleHandle, const std::string&) override { return false; }
   std::string ErrorText(uint32_t) override { return {}; }
   int MessageBox(uintptr_t, const std::string&, const std::string&, uint32_t) override { return platform::kIdOk; }
-  bool ShellExecute(const std::string&, const std::string&, const std::string&, int) override { return false; }
   std::vector<std::string> SplitCommandLine(const std::string&) override { return {}; }
 };
 

@@ -141,6 +141,27 @@ TEST_P(Contract, CreateQueryAndDeleteAService) {
   EXPECT_EQ(startWhileMarked, kErrorServiceMarkedForDelete);
 }
 
+TEST_P(Contract, AServiceWhoseProgramIsMissingDoesNotStart) {
+  Services& s = *ports().services;
+  const std::string name = Unique("VelmoraContractMissingProgram");
+  Handle manager(s);
+  ASSERT_EQ(s.OpenManager(kScManagerAllAccess, manager.h), kOk);
+  {  // left over from an interrupted run
+    Handle old(s);
+    if (s.Open(manager.h, name, kAccessDelete, old.h) == kOk) s.Delete(old.h);
+  }
+  ServiceConfig config;
+  config.startType = kServiceDemandStart;
+  config.binaryPath = "\"" + env().scratch + "\\velmora-missing-service.exe\" -service";
+  Handle created(s);
+  ASSERT_EQ(s.Create(manager.h, name, config, kServiceAllAccess, created.h), kOk);
+  EXPECT_EQ(s.Start(created.h), kErrorFileNotFound);
+  ServiceStatus status;
+  ASSERT_EQ(s.QueryStatus(created.h, status), kOk);
+  EXPECT_EQ(status.currentState, kServiceStateStopped);
+  EXPECT_EQ(s.Delete(created.h), kOk);
+}
+
 TEST_P(Contract, TheSpoolerStartsAndStops) {
   Services& s = *ports().services;
   Handle manager(s);

@@ -245,17 +245,24 @@ TEST_F(ServiceControlTest, StartFailuresOfTheManager) {
 }
 
 TEST_F(ServiceControlTest, CreateAndStartTheInstallerService) {
-  const std::string program = "C:\\Users\\Admin\\AppData\\Local\\Velmora Work\\Drivers\\DrvInstallerSvc.exe";
+  const std::string folder = "C:\\Users\\Admin\\AppData\\Local\\Velmora Work\\Drivers";
+  const std::string program = folder + "\\DrvInstallerSvc.exe";
   Debug(true);
   {
     ServiceControl control;
     ASSERT_TRUE(control.OpenManager());
     ASSERT_TRUE(control.Create(program));
     EXPECT_TRUE(control.IsStopped());
+    // The manager starts the service's program: not there yet, so the start fails.
+    EXPECT_FALSE(control.Start());
+    ASSERT_EQ(Current().files->CreateFolderTree(folder), kOk);
+    ASSERT_EQ(WriteWholeFile(*Current().files, program, "MZ", 2), kOk);
     EXPECT_TRUE(control.Start());
   }
-  EXPECT_EQ(lines, (std::vector<Line>{{base::kColorInfo, "CreateService: VelmoraPrinterInstaller OK."},
-                                      {base::kColorInfo, "StartService VelmoraPrinterInstaller OK."}}));
+  EXPECT_EQ(lines, (std::vector<Line>{
+                       {base::kColorInfo, "CreateService: VelmoraPrinterInstaller OK."},
+                       {base::kColorFailure, "Start service failed. error: 2. msg: The system cannot find the file specified.."},
+                       {base::kColorInfo, "StartService VelmoraPrinterInstaller OK."}}));
   bool exists = false;
   sim::SimService s = Service(kInstaller, &exists);
   ASSERT_TRUE(exists);

@@ -103,7 +103,7 @@ TEST_F(SimScenarioTest, SaveThenLoadGivesTheSameMachine) {
               "p", 0x240,          2,       3,        60,    120,       0x80,  4,     9};
     s.spooler.printers.push_back(p);
     s.spooler.defaultPrinter = "Printer\nTwo";
-    s.shortNames["c:\\users"] = {{"Administrator", "ADMINI~1"}};
+    s.shortNames.push_back({"c:\\users", "Administrator", "ADMINI~1"});
   }
   auto& reg = *ports.registry;
   ASSERT_EQ(reg.CreateKey(RegRoot::CurrentUser, "Software\\Empty\\Leaf"), 0u);
@@ -183,6 +183,7 @@ TEST_F(SimScenarioTest, ListItemsMergeIntoTheBaseAndCanBeRemoved) {
   auto lock = machine.Lock();
   MachineState& s = machine.State();
   EXPECT_EQ(s.FindService("Spooler")->displayName, "Print Spooler");
+  EXPECT_EQ(s.FindService("Spooler")->name, "Spooler");  // the name keeps the case it was created with
   EXPECT_EQ(ports.system->LoadModule("bthprops.cpl"), 0u);
   EXPECT_NE(ports.system->LoadModule("WinSpool.drv"), 0u);
   EXPECT_EQ(ports.system->EnablePrivilege("SeLoadDriverPrivilege"), kErrorNotAllAssigned);

@@ -280,7 +280,7 @@ TEST_F(SimSystemTest, TheMachineServesSeveralThreads) {
   }
   EXPECT_EQ(machine.DebugOutput().size(), 400u);
   auto lock = machine.Lock();
-  EXPECT_TRUE(machine.State().session.mutexes.empty());
+  EXPECT_EQ(machine.State().session.handles.Count(HandleKind::Mutex), 0u);
 }
 
 }  // namespace

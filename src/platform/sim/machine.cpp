@@ -5,6 +5,7 @@
 
 #include "common/text.h"
 #include "platform/sim/core.h"
+#include "platform/sim/rules/rules.h"
 
 namespace velmora::sim {
 
@@ -22,7 +23,7 @@ Core::Core(const std::string& filesRoot) : state(MachineState::Clean()) {
 Machine::Machine(const std::string& filesRoot) : impl_(std::make_unique<Impl>()) {
   impl_->core = std::make_shared<Core>(filesRoot);
   impl_->core->machine = this;
-  impl_->core->EnsureStandardFolders();
+  rules::EnsureStandardFiles(*impl_->core);
   // The system's own programs found on the search path.
   RegisterTool("sc.exe", RunServiceControlTool);
 }
@@ -38,6 +39,7 @@ platform::Platform Machine::Ports() {
   p.spooler = &c.spooler;
   p.processes = &c.processes;
   p.services = &c.services;
+  p.shell = &c.shell;
   p.clock = &c.clock;
   return p;
 }

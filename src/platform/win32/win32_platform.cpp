@@ -8,6 +8,7 @@
 #include "platform/win32/win32_registry.h"
 #include "platform/win32/win32_resources.h"
 #include "platform/win32/win32_services.h"
+#include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_spooler.h"
 #include "platform/win32/win32_system.h"
 
@@ -21,6 +22,7 @@ platform::Platform MakePlatform() {
   static Win32Spooler spooler;
   static Win32Services services;
   static Win32Processes processes;
+  static Win32Shell shell;
   static Win32Clock clock;
   static Win32Console console;
   platform::Platform p;
@@ -31,6 +33,7 @@ platform::Platform MakePlatform() {
   p.spooler = &spooler;
   p.services = &services;
   p.processes = &processes;
+  p.shell = &shell;
   p.clock = &clock;
   p.console = &console;
   return p;

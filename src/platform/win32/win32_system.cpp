@@ -175,14 +175,6 @@ int Win32System::MessageBox(uintptr_t owner, const std::string& text, const std:
   return ::MessageBoxW(reinterpret_cast<HWND>(owner), Wide(text).c_str(), Wide(caption).c_str(), flags);
 }
 
-bool Win32System::ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
-                               int showCommand) {
-  // Values above 32 mean success.
-  HINSTANCE r = ::ShellExecuteW(nullptr, Wide(verb).c_str(), Wide(file).c_str(),
-                                parameters.empty() ? nullptr : Wide(parameters).c_str(), nullptr, showCommand);
-  return reinterpret_cast<intptr_t>(r) > 32;
-}
-
 std::vector<std::string> Win32System::SplitCommandLine(const std::string& commandLine) {
   std::vector<std::string> args;
   int count = 0;

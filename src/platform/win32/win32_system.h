@@ -1,6 +1,6 @@
 // Win32System: the system port on kernel32, ntdll, advapi32, user32, ole32, ws2_32
-// and shell32. Functions that not every supported Windows exports (IsWow64Process2,
-// IsWow64Process, RtlGetVersion) are looked up at run time.
+// and shell32 (command-line splitting). Functions that not every supported Windows
+// exports (IsWow64Process2, IsWow64Process, RtlGetVersion) are looked up at run time.
 #pragma once
 
 #include "platform/system.h"
@@ -36,8 +36,6 @@ class Win32System : public System {
   std::string ErrorText(uint32_t code) override;
   void DebugOutput(const std::string& text) override;
   int MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) override;
-  bool ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
-                    int showCommand) override;
 
   std::vector<std::string> SplitCommandLine(const std::string& commandLine) override;
 };

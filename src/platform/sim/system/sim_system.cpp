@@ -14,22 +14,20 @@ using namespace platform;
 
 namespace {
 
-// A handle of a named mutex; closing it gives up one reference to the name.
+// A handle of a named mutex: closing it gives up its entry in the handle table.
 class SimNamedMutex : public NamedMutex {
  public:
-  SimNamedMutex(std::weak_ptr<Core> core, std::string name) : core_(std::move(core)), name_(std::move(name)) {}
+  SimNamedMutex(std::weak_ptr<Core> core, uintptr_t handle) : core_(std::move(core)), handle_(handle) {}
   ~SimNamedMutex() override {
     auto core = core_.lock();
-    if (!core || name_.empty()) return;
+    if (!core) return;
     std::lock_guard lock(core->mutex);
-    auto& mutexes = core->state.session.mutexes;
-    auto it = mutexes.find(name_);
-    if (it != mutexes.end() && --it->second <= 0) mutexes.erase(it);
+    core->state.session.handles.Close(handle_, HandleKind::Mutex);
   }
 
  private:
   std::weak_ptr<Core> core_;
-  std::string name_;
+  uintptr_t handle_;
 };
 
 constexpr ModuleHandle kKernel32Handle = 0x7FF00000;
@@ -118,7 +116,7 @@ uint32_t SimSystem::RegisterWindowMessage(const std::string& name) {
   std::u16string key = text::Utf8ToUtf16(name);
   for (auto& c : key) c = static_cast<char16_t>(text::FoldUpper(c));
   std::lock_guard lock(core_.mutex);
-  Session& s = core_.state.session;
+  SystemSession& s = core_.state.session;
   auto it = s.windowMessages.find(key);
   if (it != s.windowMessages.end()) return it->second;
   if (s.nextWindowMessage > 0xFFFF) return 0;  // the atom table is full
@@ -142,12 +140,9 @@ std::unique_ptr<NamedMutex> SimSystem::CreateNamedMutex(const std::string& name,
     return nullptr;
   }
   std::lock_guard lock(core_.mutex);
-  if (!key.empty()) {
-    int& count = core_.state.session.mutexes[key];
-    alreadyExisted = count > 0;
-    ++count;
-  }
-  return std::make_unique<SimNamedMutex>(core_.weak_from_this(), key);
+  HandleTable& handles = core_.state.session.handles;
+  alreadyExisted = !key.empty() && handles.Count(HandleKind::Mutex, key) > 0;
+  return std::make_unique<SimNamedMutex>(core_.weak_from_this(), handles.Open(HandleKind::Mutex, key));
 }
 
 void SimSystem::BroadcastToApplications(uint32_t message) {
@@ -200,37 +195,22 @@ ModuleHandle SimSystem::LoadModule(const std::string& name) {
   std::string file = ModuleFileName(name);
   if (text::EqualsNoCase(file, "kernel32.dll")) return kKernel32Handle;
   std::lock_guard lock(core_.mutex);
-  Session& s = core_.state.session;
-  for (auto& m : s.loadedModules) {
-    if (text::EqualsNoCase(m.name, file)) {
-      ++m.references;
-      return m.handle;
-    }
+  HandleTable& handles = core_.state.session.handles;
+  if (uintptr_t loaded = handles.FindObject(HandleKind::Module, file)) {
+    ++handles.Find(loaded, HandleKind::Module)->references;  // loading again counts a reference
+    return loaded;
   }
-  for (const auto& m : core_.state.modules) {
-    if (text::EqualsNoCase(m.name, file)) {
-      Session::LoadedModule loaded;
-      loaded.handle = s.nextModuleHandle;
-      s.nextModuleHandle += 0x10000;
-      loaded.name = m.name;
-      loaded.references = 1;
-      s.loadedModules.push_back(loaded);
-      return loaded.handle;
-    }
-  }
+  for (const auto& m : core_.state.modules)
+    if (text::EqualsNoCase(m.name, file)) return handles.Open(HandleKind::Module, m.name);
   return 0;
 }
 
 void SimSystem::FreeModule(ModuleHandle module) {
   if (module == 0 || module == kKernel32Handle) return;
   std::lock_guard lock(core_.mutex);
-  auto& loaded = core_.state.session.loadedModules;
-  for (auto it = loaded.begin(); it != loaded.end(); ++it) {
-    if (it->handle == module) {
-      if (--it->references <= 0) loaded.erase(it);
-      return;
-    }
-  }
+  HandleTable& handles = core_.state.session.handles;
+  HandleEntry* entry = handles.Find(module, HandleKind::Module);
+  if (entry && --entry->references <= 0) handles.Close(module, HandleKind::Module);
 }
 
 bool SimSystem::HasExport(ModuleHandle module, const std::string& function) {
@@ -240,14 +220,12 @@ bool SimSystem::HasExport(ModuleHandle module, const std::string& function) {
       if (e == function) return true;
     return false;
   }
-  for (const auto& l : core_.state.session.loadedModules) {
-    if (l.handle != module) continue;
-    for (const auto& m : core_.state.modules) {
-      if (!text::EqualsNoCase(m.name, l.name)) continue;
-      for (const auto& e : m.exports)
-        if (e == function) return true;
-    }
-    return false;
+  const HandleEntry* loaded = core_.state.session.handles.Find(module, HandleKind::Module);
+  if (!loaded) return false;
+  for (const auto& m : core_.state.modules) {
+    if (!text::EqualsNoCase(m.name, loaded->object)) continue;
+    for (const auto& e : m.exports)
+      if (e == function) return true;
   }
   return false;
 }
@@ -263,7 +241,7 @@ void SimSystem::DebugOutput(const std::string& text) {
 
 int SimSystem::MessageBox(uintptr_t /*owner*/, const std::string& text, const std::string& caption, uint32_t flags) {
   std::lock_guard lock(core_.mutex);
-  Session& s = core_.state.session;
+  SystemSession& s = core_.state.session;
   s.messageBoxes.push_back(caption + "|" + text);
   // The answer must be one of the box's buttons; otherwise the first button.
   int answer = s.messageBoxAnswer;
@@ -275,14 +253,6 @@ int SimSystem::MessageBox(uintptr_t /*owner*/, const std::string& text, const st
     default:
       return kIdOk;
   }
-}
-
-bool SimSystem::ShellExecute(const std::string& verb, const std::string& file, const std::string& parameters,
-                             int showCommand) {
-  std::lock_guard lock(core_.mutex);
-  core_.state.session.shellExecutions.push_back(verb + "|" + file + "|" + parameters + "|" +
-                                                std::to_string(showCommand));
-  return true;
 }
 
 std::vector<std::string> SimSystem::SplitCommandLine(const std::string& commandLine) {

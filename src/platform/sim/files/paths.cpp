@@ -1,6 +1,6 @@
 // The drives of the simulated machine: Windows paths mapped below the host folder
 // ("C:\x\y" -> <root>/C/x/y), letter case resolved against what exists (case-
-// insensitive, case-preserving), 8.3 short names, and the file and folder calls.
+// insensitive, case-preserving), and 8.3 short names.
 #include <algorithm>
 #include <fstream>
 #include <mutex>
@@ -66,6 +66,8 @@ bool HasReservedCharacter(std::string_view name) {
   return false;
 }
 
+}  // namespace
+
 std::string FolderKey(char drive, const std::vector<std::string>& names, size_t count) {
   std::string key(1, drive);
   key += ':';
@@ -76,13 +78,7 @@ std::string FolderKey(char drive, const std::vector<std::string>& names, size_t 
   return text::ToLower(key);
 }
 
-// The names in a host folder that Windows could show, in the folder's listing order.
-struct HostEntry {
-  std::string name;
-  bool isFolder = false;
-  bool isLink = false;
-  uint64_t size = 0;
-};
+namespace {
 
 // Reads the kind of one host entry; false for what Windows could not show (a device,
 // a pipe, an entry that vanished).
@@ -96,10 +92,10 @@ bool ReadHostEntryKind(const fs::directory_entry& entry, HostEntry& e) {
   return true;
 }
 
-// The folder's entries; with `like` only those whose name equals it ignoring case
-// (the others are neither validated nor looked at). Sizes are read only when asked.
-std::vector<HostEntry> ReadHostFolder(const fs::path& folder, bool sorted = true, bool withSizes = true,
-                                      std::string_view like = {}) {
+}  // namespace
+
+// With `like`, the other entries are neither validated nor looked at.
+std::vector<HostEntry> ReadHostFolder(const fs::path& folder, bool sorted, bool withSizes, std::string_view like) {
   std::vector<HostEntry> entries;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -119,6 +115,8 @@ std::vector<HostEntry> ReadHostFolder(const fs::path& folder, bool sorted = true
               [](const HostEntry& a, const HostEntry& b) { return CompareNamesUpper(a.name, b.name) < 0; });
   return entries;
 }
+
+namespace {
 
 // A copy of `name` with its first ASCII letter in the other case; false when it has none.
 bool FlipFirstAsciiLetter(std::string& name) {
@@ -258,49 +256,24 @@ uint32_t ResolvedPath::MissingError() const { return ParentIsFolder() ? kErrorFi
 
 // ---- the core's drive mapping ------------------------------------------------------------
 
-std::string Core::ShortNameOf(const std::string& folderKey, const std::string& longName) {
-  std::lock_guard lock(mutex);
-  auto it = state.shortNames.find(folderKey);
-  if (it == state.shortNames.end()) return "";
-  for (const auto& e : it->second)
-    if (text::EqualsNoCase(e.longName, longName)) return e.shortName;
-  return "";
-}
-
-std::string Core::LongNameOf(const std::string& folderKey, const std::string& shortName) {
-  std::lock_guard lock(mutex);
-  auto it = state.shortNames.find(folderKey);
-  if (it == state.shortNames.end()) return "";
-  for (const auto& e : it->second)
-    if (text::EqualsNoCase(e.shortName, shortName)) return e.longName;
-  return "";
-}
-
-void Core::AssignShortNames(const std::string& folderKey, const fs::path& hostFolder) {
-  std::lock_guard lock(mutex);
+void AssignShortNames(Core& core, const std::string& folderKey, const fs::path& hostFolder) {
+  std::lock_guard lock(core.mutex);
   std::vector<HostEntry> entries = ReadHostFolder(hostFolder, true, false);
-  auto& given = state.shortNames[folderKey];
+  auto& all = core.state.shortNames;
   std::vector<std::string> taken;
   for (const auto& e : entries) taken.push_back(e.name);
-  for (const auto& g : given) taken.push_back(g.shortName);
+  for (const auto& g : all)
+    if (g.folder == folderKey) taken.push_back(g.shortName);
   for (const auto& e : entries) {
-    if (IsValidShortName(e.name)) continue;
-    bool has = false;
-    for (const auto& g : given) {
-      if (text::EqualsNoCase(g.longName, e.name)) {
-        has = true;
-        break;
-      }
-    }
-    if (has) continue;
+    if (IsValidShortName(e.name) || !core.state.ShortNameOf(folderKey, e.name).empty()) continue;
     std::string shortName = MakeShortName(e.name, taken);
     taken.push_back(shortName);
-    given.push_back({e.name, shortName});
+    all.push_back({folderKey, e.name, shortName});
   }
-  if (given.empty()) state.shortNames.erase(folderKey);
 }
 
 ResolvedPath Core::Resolve(const std::string& windowsPath) {
+  std::lock_guard lock(mutex);  // short names are given out while resolving
   ResolvedPath r;
   std::string p = windowsPath;
   std::replace(p.begin(), p.end(), '/', '\\');
@@ -325,11 +298,7 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
   // The current folder is the program's own folder.
   char cwdDrive = 'C';
   std::vector<std::string> cwd;
-  {
-    std::lock_guard lock(mutex);
-    std::string module = state.ModulePath();
-    if (SplitAbsolute(module, cwdDrive, cwd) && !cwd.empty()) cwd.pop_back();
-  }
+  if (SplitAbsolute(state.ModulePath(), cwdDrive, cwd) && !cwd.empty()) cwd.pop_back();
 
   std::string rest;
   std::vector<std::string> comps;
@@ -402,8 +371,8 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
     }
     if (!match && maybeShort) {
       std::string folderKey = FolderKey(r.drive, r.actual, i);
-      AssignShortNames(folderKey, cur);
-      std::string longName = LongNameOf(folderKey, comps[i]);
+      AssignShortNames(*this, folderKey, cur);
+      std::string longName = state.LongNameOf(folderKey, comps[i]);
       for (const auto& e : entries) {
         if (!longName.empty() && text::EqualsNoCase(e.name, longName)) {
           match = &e;
@@ -425,311 +394,6 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
   for (size_t i = r.found; i < comps.size(); ++i) cur /= HostPathFromUtf8(comps[i]);
   r.host = cur;
   return r;
-}
-
-void Core::EnsureStandardFolders() {
-  std::vector<std::string> folders;
-  {
-    std::lock_guard lock(mutex);
-    folders.push_back(state.user.profileFolder);
-    folders.push_back(state.user.localAppData);
-    folders.push_back("C:\\Program Files");
-    if (state.os.nativeMachine != kMachineI386) folders.push_back("C:\\Program Files (x86)");
-    folders.push_back(state.ProgramFilesFolder());
-    std::string module = state.ModulePath();
-    size_t slash = module.find_last_of('\\');
-    if (slash != std::string::npos) folders.push_back(module.substr(0, slash));
-    std::string spool = state.program.windowsFolder + "\\System32\\spool\\drivers\\";
-    folders.push_back(spool + "W32X86");
-    if (state.os.nativeMachine == kMachineAmd64 || state.os.nativeMachine == kMachineArm64)
-      folders.push_back(spool + "x64");
-    if (state.os.nativeMachine == kMachineArm64) folders.push_back(spool + "ARM64");
-  }
-  std::error_code ec;
-  fs::create_directories(root / "C", ec);
-  for (const auto& f : folders) {
-    ResolvedPath r = Resolve(f);
-    if (r.error || r.Exists() || !r.absolute) continue;
-    fs::create_directories(r.host, ec);
-  }
-  // The program's own file (empty: nothing reads it).
-  std::string module;
-  {
-    std::lock_guard lock(mutex);
-    module = state.ModulePath();
-  }
-  ResolvedPath r = Resolve(module);
-  if (!r.error && r.absolute && !r.IsRoot() && !r.Exists() && r.ParentIsFolder()) {
-    std::ofstream make(r.host, std::ios::out | std::ios::binary);
-  }
-}
-
-// ---- files -------------------------------------------------------------------------------
-
-namespace {
-
-class SimFile : public File {
- public:
-  SimFile(std::weak_ptr<Core> core, std::string key, fs::path host)
-      : core_(std::move(core)), key_(std::move(key)), host_(std::move(host)) {
-    stream_.open(host_, std::ios::in | std::ios::out | std::ios::binary);
-  }
-  ~SimFile() override {
-    stream_.close();
-    auto core = core_.lock();
-    if (!core) return;
-    std::lock_guard lock(core->mutex);
-    auto it = core->openFiles.find(key_);
-    if (it != core->openFiles.end() && --it->second <= 0) core->openFiles.erase(it);
-  }
-  bool IsOpen() const { return stream_.is_open(); }
-
-  uint32_t Write(const void* data, size_t size) override {
-    if (!stream_.is_open()) return kErrorInvalidHandle;
-    stream_.clear();
-    stream_.seekp(static_cast<std::streamoff>(pos_));
-    stream_.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-    stream_.flush();
-    if (!stream_) {
-      stream_.clear();
-      return kErrorIoDevice;
-    }
-    pos_ += size;
-    return kOk;
-  }
-
-  uint32_t Read(void* data, size_t size, size_t& read) override {
-    read = 0;
-    if (!stream_.is_open()) return kErrorInvalidHandle;
-    stream_.clear();
-    stream_.seekg(static_cast<std::streamoff>(pos_));
-    stream_.read(static_cast<char*>(data), static_cast<std::streamsize>(size));
-    read = static_cast<size_t>(stream_.gcount());
-    stream_.clear();
-    pos_ += read;
-    return kOk;  // at the end of the file ReadFile succeeds with nothing read
-  }
-
-  uint32_t SeekToEnd() override {
-    uint64_t size = 0;
-    uint32_t err = Size(size);
-    if (err) return err;
-    pos_ = size;
-    return kOk;
-  }
-
-  uint32_t SetEndOfFile() override {
-    if (!stream_.is_open()) return kErrorInvalidHandle;
-    stream_.flush();
-    stream_.close();
-    std::error_code ec;
-    fs::resize_file(host_, pos_, ec);
-    stream_.open(host_, std::ios::in | std::ios::out | std::ios::binary);
-    if (ec) return HostError(ec);
-    return stream_.is_open() ? static_cast<uint32_t>(kOk) : static_cast<uint32_t>(kErrorIoDevice);
-  }
-
-  uint32_t Size(uint64_t& size) override {
-    if (!stream_.is_open()) return kErrorInvalidHandle;
-    stream_.clear();
-    stream_.seekg(0, std::ios::end);
-    std::streamoff end = stream_.tellg();
-    stream_.clear();
-    if (end < 0) return kErrorIoDevice;
-    size = static_cast<uint64_t>(end);
-    return kOk;
-  }
-
- private:
-  std::weak_ptr<Core> core_;
-  std::string key_;
-  fs::path host_;
-  std::fstream stream_;
-  uint64_t pos_ = 0;
-};
-
-}  // namespace
-
-std::string SimFiles::ModulePath() {
-  std::lock_guard lock(core_.mutex);
-  return core_.state.ModulePath();
-}
-
-uint32_t SimFiles::LocalAppDataFolder(std::string& path) {
-  std::lock_guard lock(core_.mutex);
-  if (core_.state.failures.localAppData) return core_.state.failures.localAppData;
-  path = core_.state.user.localAppData;
-  return kOk;
-}
-
-uint32_t SimFiles::ProgramFilesFolder(std::string& path) {
-  std::lock_guard lock(core_.mutex);
-  if (core_.state.failures.programFiles) return core_.state.failures.programFiles;
-  path = core_.state.ProgramFilesFolder();
-  return kOk;
-}
-
-uint32_t SimFiles::ShortPath(const std::string& path, std::string& shortPath) {
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
-  if (r.error) return r.error;
-  if (!r.Exists()) return r.MissingError();
-  // The drive letter stays as written.
-  std::string out(1, path.size() >= 2 && path[1] == ':' ? path[0] : r.drive);
-  out += ":\\";
-  fs::path host = core_.root / std::string(1, r.drive);
-  for (size_t i = 0; i < r.actual.size(); ++i) {
-    if (i) out += '\\';
-    if (IsValidShortName(r.given[i])) {
-      out += r.given[i];
-    } else {
-      std::string key = FolderKey(r.drive, r.actual, i);
-      std::string s = core_.ShortNameOf(key, r.actual[i]);
-      if (s.empty()) {
-        core_.AssignShortNames(key, host);
-        s = core_.ShortNameOf(key, r.actual[i]);
-      }
-      out += s.empty() ? r.actual[i] : s;
-    }
-    host /= HostPathFromUtf8(r.actual[i]);
-  }
-  if (r.trailingSeparator) out += '\\';
-  shortPath = out;
-  return kOk;
-}
-
-uint32_t SimFiles::CreateFolder(const std::string& path) {
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
-  if (r.error) return r.error;
-  if (r.IsRoot()) return kErrorAccessDenied;
-  if (r.Exists()) return kErrorAlreadyExists;
-  if (!r.ParentIsFolder()) return kErrorPathNotFound;
-  std::error_code ec;
-  fs::create_directory(r.host, ec);
-  return HostError(ec);
-}
-
-uint32_t SimFiles::CreateFolderTree(const std::string& path) {
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
-  if (r.error) return r.error;
-  if (!r.absolute) return kErrorBadPathname;
-  if (r.Exists()) return r.lastFoundIsFolder ? kErrorAlreadyExists : kErrorFileExists;
-  if (!r.lastFoundIsFolder) return kErrorPathNotFound;  // a file stands in the way
-  std::error_code ec;
-  fs::create_directories(r.host, ec);
-  return HostError(ec);
-}
-
-uint32_t SimFiles::RemoveFolder(const std::string& path) {
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
-  if (r.error) return r.error;
-  if (!r.Exists()) return r.MissingError();
-  if (r.IsRoot()) return kErrorAccessDenied;
-  if (!r.lastFoundIsFolder) return kErrorDirectory;
-  std::error_code ec;
-  if (!fs::is_empty(r.host, ec)) return ec ? HostError(ec) : kErrorDirNotEmpty;
-  fs::remove(r.host, ec);
-  return HostError(ec);
-}
-
-uint32_t SimFiles::DeleteFile(const std::string& path) {
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
-  if (r.error) return r.error;
-  if (!r.Exists()) return r.MissingError();
-  if (r.lastFoundIsFolder) return kErrorAccessDenied;
-  if (core_.openFiles.count(text::ToLower(r.WindowsPath()))) return kErrorSharingViolation;
-  std::error_code ec;
-  fs::remove(r.host, ec);
-  return HostError(ec);
-}
-
-uint32_t SimFiles::ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
-  entries.clear();
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(folder);
-  if (r.error) return r.error;
-  if (!r.IsFolder()) return kErrorPathNotFound;
-  if (!r.IsRoot()) {
-    entries.push_back({".", true, 0});
-    entries.push_back({"..", true, 0});
-  }
-  for (const auto& e : ReadHostFolder(r.host)) {
-    if (e.isLink) continue;
-    entries.push_back({e.name, e.isFolder, e.size});
-  }
-  return entries.empty() ? kErrorFileNotFound : kOk;
-}
-
-bool SimFiles::Exists(const std::string& path, bool* isFolder) {
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
-  if (!r.Exists()) return false;
-  if (isFolder) *isFolder = r.lastFoundIsFolder;
-  return true;
-}
-
-std::unique_ptr<File> SimFiles::Open(const std::string& path, CreateDisposition disposition, uint32_t& error) {
-  std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
-  error = r.error;
-  if (error) return nullptr;
-  bool exists = r.Exists();
-  if (r.IsRoot() || (exists && r.lastFoundIsFolder)) {
-    error = kErrorAccessDenied;
-    return nullptr;
-  }
-  if (!r.ParentIsFolder()) {
-    error = kErrorPathNotFound;
-    return nullptr;
-  }
-  std::string key = text::ToLower(r.WindowsPath());
-  if (exists && core_.openFiles.count(key)) {
-    error = kErrorSharingViolation;  // the other handle writes and shares reading only
-    return nullptr;
-  }
-  bool create = false;
-  switch (disposition) {
-    case CreateDisposition::CreateNew:
-      if (exists) {
-        error = kErrorFileExists;
-        return nullptr;
-      }
-      create = true;
-      break;
-    case CreateDisposition::CreateAlways:
-      create = true;
-      break;
-    case CreateDisposition::OpenExisting:
-      if (!exists) {
-        error = kErrorFileNotFound;
-        return nullptr;
-      }
-      break;
-    case CreateDisposition::OpenAlways:
-      create = !exists;
-      break;
-    default:
-      error = kErrorInvalidParameter;
-      return nullptr;
-  }
-  if (create) {
-    std::ofstream make(r.host, std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!make.is_open()) {
-      error = kErrorAccessDenied;
-      return nullptr;
-    }
-  }
-  ++core_.openFiles[key];  // given back by the handle's destructor
-  auto file = std::make_unique<SimFile>(core_.weak_from_this(), key, r.host);
-  if (!file->IsOpen()) {
-    error = kErrorAccessDenied;
-    return nullptr;
-  }
-  return file;
 }
 
 }  // namespace velmora::sim

@@ -1,16 +1,17 @@
-// The service control manager of the simulated machine, and the system's "sc" program.
+// The service control manager of the simulated machine.
 //
 // Handles carry the rights they were granted (generic rights mapped as the manager
 // maps them) and every call checks the right it needs. Starting and stopping are timed:
 // a start puts the service in start pending, which ends after its start delay on the
-// machine's clock; a stop control likewise through stop pending. The state a call
-// sees is the state at that moment (SettleServices runs first), so with a manual clock
-// the time passes exactly when the program sleeps through the clock port.
+// machine's clock; a stop control likewise through stop pending. The state a call sees
+// is the state at that moment (the machine's timed state is advanced first), so with a
+// manual clock the time passes exactly when the program sleeps through the clock port.
 #include <mutex>
 
 #include "common/text.h"
 #include "platform/errors.h"
 #include "platform/sim/core.h"
+#include "platform/sim/rules/rules.h"
 
 namespace velmora::sim {
 
@@ -63,76 +64,27 @@ bool ValidServiceType(uint32_t type) {
   }
 }
 
-bool IsPending(uint32_t state) { return state == kServiceStartPending || state == kServiceStopPending; }
-
-// Begins a pending state that ends after `delayMs` (kNoTimer: never by itself).
-void BeginPending(SimService& s, uint32_t state, uint32_t delayMs, uint64_t now) {
-  s.state = state;
-  s.pendingLeftMs = delayMs;
-  s.pendingEndKnown = delayMs != kNoTimer;
-  s.pendingEndTick = delayMs == kNoTimer ? 0 : now + delayMs;
-}
-
 }  // namespace
 
-// ---- the core's view of the services -----------------------------------------------
+// ---- the services' timed step ------------------------------------------------------
 
-void Core::SettleServices() {
-  const uint64_t now = clock.TickMs();
-  auto& list = state.services;
-  for (SimService& s : list) {
-    if (!IsPending(s.state) || s.pendingLeftMs == kNoTimer) continue;
-    if (!s.pendingEndKnown) {  // loaded while pending: the rest of the delay starts now
-      s.pendingEndKnown = true;
-      s.pendingEndTick = now + s.pendingLeftMs;
-    }
-    if (now < s.pendingEndTick) continue;
-    s.state = s.state == kServiceStartPending ? kServiceRunning : kServiceStopped;
-    s.pendingLeftMs = kNoTimer;
-    s.pendingEndKnown = false;
-    s.pendingEndTick = 0;
-  }
-  for (auto it = list.begin(); it != list.end();) {
-    bool open = false;
-    for (const auto& [handle, entry] : state.session.serviceHandles)
-      open = open || text::EqualsNoCase(entry.service, it->name);
-    if (it->markedForDelete && it->state == kServiceStopped && !open)
-      it = list.erase(it);
-    else
-      ++it;
-  }
-}
-
-bool Core::SpoolerRunning() {
-  SettleServices();
-  const SimService* s = state.FindService("Spooler");
-  return s && s->state == kServiceRunning;
+void AdvanceServices(MachineState& state, uint64_t now) {
+  for (SimService& s : state.services) AdvanceService(s, now);
+  // A service marked for deletion goes once it is stopped and no handle to it is open.
+  std::erase_if(state.services, [&](const SimService& s) {
+    return s.markedForDelete && s.state == kServiceStopped &&
+           state.session.handles.Count(HandleKind::Service, s.name) == 0;
+  });
 }
 
 // ---- the port -------------------------------------------------------------------------
 
 namespace {
 
-using HandleEntry = Session::ServiceHandleEntry;
-
-// The entry of a handle of the wanted kind, or null.
-HandleEntry* FindHandle(MachineState& state, ServiceHandle handle, bool manager) {
-  auto it = state.session.serviceHandles.find(handle);
-  if (it == state.session.serviceHandles.end() || it->second.service.empty() != manager) return nullptr;
-  return &it->second;
-}
-
-ServiceHandle NewHandle(MachineState& state, const std::string& service, uint32_t access) {
-  ServiceHandle h = state.session.nextServiceHandle;
-  state.session.nextServiceHandle += 4;
-  state.session.serviceHandles[h] = HandleEntry{service, access};
-  return h;
-}
-
 // The service behind a service handle that holds `right`; sets `error` otherwise.
 SimService* ServiceOf(MachineState& state, ServiceHandle handle, uint32_t right, uint32_t& error) {
-  HandleEntry* entry = FindHandle(state, handle, false);
-  SimService* s = entry ? state.FindService(entry->service) : nullptr;
+  const HandleEntry* entry = state.session.handles.Find(handle, HandleKind::Service);
+  SimService* s = entry ? state.FindService(entry->object) : nullptr;
   if (!s) {
     error = kErrorInvalidHandle;
     return nullptr;
@@ -143,6 +95,10 @@ SimService* ServiceOf(MachineState& state, ServiceHandle handle, uint32_t right,
   }
   error = kOk;
   return s;
+}
+
+const HandleEntry* ManagerOf(MachineState& state, ServiceHandle handle) {
+  return state.session.handles.Find(handle, HandleKind::ServiceManager);
 }
 
 void FillStatus(const SimService& s, ServiceStatus& status) {
@@ -164,7 +120,7 @@ uint32_t SimServices::OpenManager(uint32_t access, ServiceHandle& manager) {
   st.session.serviceManagerOpens.push_back(access);
   uint32_t granted = MapManagerAccess(access);
   if (st.failures.serviceManager && (granted & ~kUserManagerRights)) return st.failures.serviceManager;
-  manager = NewHandle(st, "", granted);
+  manager = st.session.handles.Open(HandleKind::ServiceManager, "", granted);
   return kOk;
 }
 
@@ -172,12 +128,12 @@ uint32_t SimServices::Open(ServiceHandle manager, const std::string& name, uint3
   service = 0;
   std::lock_guard lock(core_.mutex);
   MachineState& st = core_.state;
-  if (!FindHandle(st, manager, true)) return kErrorInvalidHandle;
+  if (!ManagerOf(st, manager)) return kErrorInvalidHandle;
   if (name.empty() || name.size() > 256) return kErrorInvalidName;
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   const SimService* s = st.FindService(name);
   if (!s) return kErrorServiceDoesNotExist;
-  service = NewHandle(st, s->name, MapServiceAccess(access));
+  service = st.session.handles.Open(HandleKind::Service, s->name, MapServiceAccess(access));
   return kOk;
 }
 
@@ -186,7 +142,7 @@ uint32_t SimServices::Create(ServiceHandle manager, const std::string& name, con
   service = 0;
   std::lock_guard lock(core_.mutex);
   MachineState& st = core_.state;
-  HandleEntry* m = FindHandle(st, manager, true);
+  const HandleEntry* m = ManagerOf(st, manager);
   if (!m) return kErrorInvalidHandle;
   if (!(m->access & kScManagerCreateService)) return kErrorAccessDenied;
   if (!ValidServiceName(name)) return kErrorInvalidName;
@@ -194,7 +150,7 @@ uint32_t SimServices::Create(ServiceHandle manager, const std::string& name, con
   if (config.binaryPath.empty() || !ValidServiceType(config.serviceType) || config.startType > kServiceDisabled ||
       (!driver && config.startType < kServiceAutoStart) || config.errorControl > kServiceErrorCritical)
     return kErrorInvalidParameter;
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   if (const SimService* same = st.FindService(name))
     return same->markedForDelete ? kErrorServiceMarkedForDelete : kErrorServiceExists;
   const std::string display = config.displayName.empty() ? name : config.displayName;
@@ -212,13 +168,13 @@ uint32_t SimServices::Create(ServiceHandle manager, const std::string& name, con
   s.errorControl = config.errorControl;
   s.state = kServiceStopped;
   st.services.push_back(s);
-  service = NewHandle(st, name, MapServiceAccess(access));
+  service = st.session.handles.Open(HandleKind::Service, name, MapServiceAccess(access));
   return kOk;
 }
 
 uint32_t SimServices::QueryStatus(ServiceHandle service, ServiceStatus& status) {
   std::lock_guard lock(core_.mutex);
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   uint32_t error;
   SimService* s = ServiceOf(core_.state, service, kServiceQueryStatus, error);
   if (!s) return error;
@@ -228,7 +184,7 @@ uint32_t SimServices::QueryStatus(ServiceHandle service, ServiceStatus& status) 
 
 uint32_t SimServices::QueryConfig(ServiceHandle service, ServiceConfig& config) {
   std::lock_guard lock(core_.mutex);
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   uint32_t error;
   SimService* s = ServiceOf(core_.state, service, kServiceQueryConfig, error);
   if (!s) return error;
@@ -244,22 +200,24 @@ uint32_t SimServices::QueryConfig(ServiceHandle service, ServiceConfig& config) 
 
 uint32_t SimServices::Start(ServiceHandle service) {
   std::lock_guard lock(core_.mutex);
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   uint32_t error;
   SimService* s = ServiceOf(core_.state, service, kServiceStart, error);
   if (!s) return error;
   if (s->markedForDelete) return kErrorServiceMarkedForDelete;
   if (s->startType == kStartDisabled) return kErrorServiceDisabled;
   if (s->state != kServiceStopped) return kErrorServiceAlreadyRunning;
+  // The manager starts the service's program: one that is not on the drives fails.
+  if (uint32_t missing = rules::FindServiceProgram(core_, *s)) return missing;
   BeginPending(*s, kServiceStartPending, s->onStart == kOnStartHang ? kNoTimer : s->startDelayMs, core_.clock.TickMs());
-  core_.SettleServices();  // a start without delay is running at once
+  core_.AdvanceToPresent();  // a start without delay is running at once
   return kOk;
 }
 
 uint32_t SimServices::Stop(ServiceHandle service, ServiceStatus& status) {
   status = ServiceStatus{};
   std::lock_guard lock(core_.mutex);
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   uint32_t error;
   SimService* s = ServiceOf(core_.state, service, kServiceStop, error);
   if (!s) return error;
@@ -275,14 +233,14 @@ uint32_t SimServices::Stop(ServiceHandle service, ServiceStatus& status) {
   }
   std::string name = s->name;
   BeginPending(*s, kServiceStopPending, s->onStop == kOnStopHang ? kNoTimer : s->stopDelayMs, core_.clock.TickMs());
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   if (const SimService* after = core_.state.FindService(name)) FillStatus(*after, status);
   return kOk;
 }
 
 uint32_t SimServices::Delete(ServiceHandle service) {
   std::lock_guard lock(core_.mutex);
-  core_.SettleServices();
+  core_.AdvanceToPresent();
   uint32_t error;
   SimService* s = ServiceOf(core_.state, service, kAccessDelete, error);
   if (!s) return error;
@@ -293,29 +251,11 @@ uint32_t SimServices::Delete(ServiceHandle service) {
 
 uint32_t SimServices::Close(ServiceHandle handle) {
   std::lock_guard lock(core_.mutex);
-  auto& handles = core_.state.session.serviceHandles;
-  if (!handles.erase(handle)) return kErrorInvalidHandle;
-  core_.SettleServices();  // the last handle of a stopped, deleted service removes it
+  HandleTable& handles = core_.state.session.handles;
+  if (!handles.Close(handle, HandleKind::ServiceManager) && !handles.Close(handle, HandleKind::Service))
+    return kErrorInvalidHandle;
+  core_.AdvanceToPresent();  // the last handle of a stopped, deleted service removes it
   return kOk;
-}
-
-// ---- sc.exe ---------------------------------------------------------------------------
-
-uint32_t RunServiceControlTool(const ToolCall& call, Machine& machine) {
-  // Only "sc delete NAME" is known; any other use is a usage error.
-  if (call.args.size() != 2 || !text::EqualsNoCase(call.args[0], "delete")) return kErrorInvalidCommandLine;
-  Services& services = *machine.Ports().services;
-  ServiceHandle manager = 0;
-  uint32_t rc = services.OpenManager(kScManagerConnect, manager);
-  if (rc) return rc;
-  ServiceHandle service = 0;
-  rc = services.Open(manager, call.args[1], kAccessDelete, service);
-  if (!rc) {
-    rc = services.Delete(service);
-    services.Close(service);
-  }
-  services.Close(manager);
-  return rc;
 }
 
 }  // namespace velmora::sim

@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "platform/errors.h"
 #include "platform/sim/core.h"
+#include "platform/sim/rules/rules.h"
 
 namespace velmora::sim {
 
@@ -58,11 +59,7 @@ ProcessOutcome SimProcesses::RunHiddenAndWait(const std::string& commandLine, Ou
       return outcome;
     }
     if (call.program.find_first_of("\\/:") != std::string::npos) {
-      ResolvedPath r = core_.Resolve(path);
-      if (r.error || !r.Exists() || r.lastFoundIsFolder) {
-        outcome.error = r.error ? r.error : (r.Exists() ? kErrorAccessDenied : r.MissingError());
-        return outcome;
-      }
+      if ((outcome.error = rules::FindProgramFile(core_, path)) != kOk) return outcome;
     }
     handler = it->second;
   }

@@ -1,0 +1,19 @@
+#include "platform/sim/files/files_state.h"
+
+#include "common/text.h"
+
+namespace velmora::sim {
+
+std::string FilesState::ShortNameOf(const std::string& folderKey, const std::string& longName) const {
+  for (const auto& e : shortNames)
+    if (e.folder == folderKey && text::EqualsNoCase(e.longName, longName)) return e.shortName;
+  return "";
+}
+
+std::string FilesState::LongNameOf(const std::string& folderKey, const std::string& shortName) const {
+  for (const auto& e : shortNames)
+    if (e.folder == folderKey && text::EqualsNoCase(e.shortName, shortName)) return e.longName;
+  return "";
+}
+
+}  // namespace velmora::sim

@@ -1,0 +1,22 @@
+// SimShell: the shell port on the machine. It records every call and answers as the
+// shell does: what it cannot find is 2 (3 for a missing folder), a verb that nothing
+// handles for that kind of file is 1155.
+#pragma once
+
+#include "platform/shell.h"
+
+namespace velmora::sim {
+
+class Core;
+
+class SimShell : public platform::Shell {
+ public:
+  explicit SimShell(Core& core) : core_(core) {}
+  uint32_t Execute(const std::string& verb, const std::string& file, const std::string& parameters,
+                   int showCommand) override;
+
+ private:
+  Core& core_;
+};
+
+}  // namespace velmora::sim
