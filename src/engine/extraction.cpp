@@ -31,22 +31,29 @@ struct ExtractionRun {
 };
 thread_local ExtractionRun* t_run = nullptr;
 
-// Creates one folder level; an existing folder is fine.
-void EnsureFolder(platform::Files& files, const std::string& folder) {
-  if (t_run && t_run->folders.count(folder)) return;
-  uint32_t error = files.CreateFolder(folder);
-  if (t_run && (error == platform::kOk || error == platform::kErrorAlreadyExists)) t_run->folders.insert(folder);
-}
-
 void ReportExtractFailed(const std::string& entryPath) {
   base::ReportMessage(base::kColorFailure,
-                text::FormatOr(base::Translate(kExtractFailedFormat), kExtractFailedFormat, {entryPath}));
+                      text::FormatOr(base::Translate(kExtractFailedFormat), kExtractFailedFormat, {entryPath}));
 }
 
 void ReportWriteFailed(const std::string& path, uint32_t error) {
   std::string description = platform::Current().system->ErrorText(error);
   base::ReportMessage(base::kColorFailure, text::FormatOr(base::Translate(kWriteFailedFormat), kWriteFailedFormat,
-                                              {path, static_cast<int>(error), description}));
+                                                          {path, static_cast<int>(error), description}));
+}
+
+// Creates one folder level; an existing folder is fine. False, with the write failure
+// message, when the folder is a junction or symbolic link: nothing is written through
+// one (the working folder lies where any process of the user can plant links).
+bool EnsureFolder(platform::Files& files, const std::string& folder) {
+  if (t_run && t_run->folders.count(folder)) return true;
+  uint32_t error = files.CreateFolder(folder);
+  if (IsReparsePoint(folder)) {
+    ReportWriteFailed(folder, platform::kErrorStoppedOnSymlink);
+    return false;
+  }
+  if (t_run && (error == platform::kOk || error == platform::kErrorAlreadyExists)) t_run->folders.insert(folder);
+  return true;
 }
 
 void Debug(const std::string& text) {
@@ -112,8 +119,12 @@ bool ExtractEntry(const std::string& subpath, const std::string& fileName, const
     return false;
   }
   platform::Files& files = *platform::Current().files;
-  EnsureFolder(files, targetFolder);
+  if (!EnsureFolder(files, targetFolder)) return false;
   const std::string target = text::WithTrailingBackslash(targetFolder) + fileName;
+  if (IsReparsePoint(target)) {
+    ReportWriteFailed(target, platform::kErrorStoppedOnSymlink);
+    return false;
+  }
 
   const catalogue::CPackage& package = t_run ? *t_run->package : catalogue::ThePackage();
   const catalogue::PackageEntry* entry = package.Find(entryPath);
@@ -167,7 +178,7 @@ bool ExtractInfFiles(const std::string& targetFolder, const std::string& manufac
       std::vector<std::string> parts = FolderParts(subfolder);
       for (size_t i = 0; i < parts.size(); ++i) {
         if (i) {
-          EnsureFolder(files, folder + relative);
+          if (!EnsureFolder(files, folder + relative)) return false;
           relative += '\\';
         }
         relative += parts[i];
@@ -194,9 +205,9 @@ bool ExtractPackage(const std::string& manufacturer, InstallerServiceStep servic
   platform::Files& files = *platform::Current().files;
   std::string work = base::GetWorkFolder();
   if (work.empty()) return false;  // GetWorkFolder has told the user
-  files.CreateFolder(work);
+  if (!EnsureFolder(files, work)) return false;
   const std::string drivers = work + "Drivers\\";
-  files.CreateFolder(drivers);
+  if (!EnsureFolder(files, drivers)) return false;
 
   for (const char* tool : kPackageTools)
     if (!ExtractEntry("", tool, drivers)) return false;
@@ -207,7 +218,7 @@ bool ExtractPackage(const std::string& manufacturer, InstallerServiceStep servic
   }
   const std::string mfrFolder = drivers + manufacturer + "\\";
   const std::string mfrPath = manufacturer + "\\";
-  files.CreateFolder(mfrFolder);
+  if (!EnsureFolder(files, mfrFolder)) return false;  // never empty what a link leads to
   DeleteFolderContents(mfrFolder);
   run.folders.clear();  // what was below the manufacturer folder is gone
 

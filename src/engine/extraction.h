@@ -11,7 +11,11 @@
 // Names taken from the package or from an INF (the manufacturer name, file names and
 // subfolders) must be safe: one that could leave its folder or name a device ends the
 // extraction with the extraction failure message, and nothing is written outside the
-// working folder.
+// working folder. Nor is anything written or deleted through a junction or symbolic
+// link from the working folder down ({work} itself included): such a folder or file
+// ends the extraction with the write failure message and error 681
+// (ERROR_STOPPED_ON_SYMLINK), and the manufacturer folder's clean-up removes links
+// without entering them.
 #pragma once
 
 #include <string>

@@ -29,7 +29,9 @@ enum : uint32_t {
   kErrorAlreadyExists = 183,
   kErrorEnvVarNotFound = 203,
   kErrorMoreData = 234,
+  kErrorStoppedOnSymlink = 681,  // the create operation stopped after reaching a symbolic link
   kErrorNoMoreItems = 259,
+  kErrorCantResolveFilename = 1921,  // too many reparse points on the way
   kErrorNotAllAssigned = 1300,
   kErrorNoSuchPrivilege = 1313,
   kErrorPrivilegeNotHeld = 1314,

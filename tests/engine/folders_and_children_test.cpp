@@ -30,6 +30,31 @@ TEST_F(FoldersAndChildrenTest, DeleteFolderContentsKeepsTheFolder) {
   DeleteFolderContents("C:\\Does\\Not\\Exist\\");  // failures are ignored
 }
 
+// A link planted in the working folder: the clean-up removes the link and never
+// enters it, and a folder that is itself a link is left alone.
+TEST_F(FoldersAndChildrenTest, DeleteFolderContentsNeverEntersALink) {
+  platform::Files& files = *platform::Current().files;
+  ASSERT_EQ(files.CreateFolderTree("C:\\Windows\\System32\\drivers"), platform::kOk);
+  ASSERT_EQ(platform::WriteWholeFile(files, "C:\\Windows\\System32\\kernel.dll", "k", 1), platform::kOk);
+  const std::string mfr = "C:\\Work\\Drivers\\Velmora";
+  ASSERT_EQ(files.CreateFolderTree(mfr), platform::kOk);
+  ASSERT_EQ(tm.machine().AddLink(mfr + "\\amd64", "C:\\Windows\\System32"), platform::kOk);
+  ASSERT_EQ(tm.machine().AddLink(mfr + "\\a.inf", "C:\\Windows\\System32\\kernel.dll", false), platform::kOk);
+
+  DeleteFolderContents(mfr);
+  EXPECT_FALSE(files.Exists(mfr + "\\amd64"));
+  EXPECT_FALSE(files.Exists(mfr + "\\a.inf"));
+  EXPECT_TRUE(files.Exists("C:\\Windows\\System32\\kernel.dll"));
+  EXPECT_TRUE(files.Exists("C:\\Windows\\System32\\drivers"));
+
+  ASSERT_EQ(tm.machine().AddLink("C:\\Work\\Linked", "C:\\Windows\\System32"), platform::kOk);
+  DeleteFolderContents("C:\\Work\\Linked\\");
+  EXPECT_TRUE(files.Exists("C:\\Windows\\System32\\kernel.dll"));
+  EXPECT_TRUE(IsReparsePoint("C:\\Work\\Linked\\"));
+  EXPECT_FALSE(IsReparsePoint("C:\\Work\\Drivers"));
+  EXPECT_FALSE(IsReparsePoint("C:\\Work\\Missing"));
+}
+
 TEST_F(FoldersAndChildrenTest, RunProcessAndWait) {
   RunResult missing = RunProcessAndWait("C:\\Nowhere\\tool.exe /x");
   EXPECT_FALSE(missing.ran);

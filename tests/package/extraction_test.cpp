@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/extraction.h"
-#include "package_fixture.h"
+#include "engine/folders.h"
 #include "engine/installer_service.h"
+#include "package_fixture.h"
 #include "platform/errors.h"
 #include "platform/sim/machine_state.h"
 
@@ -46,6 +47,63 @@ TEST_F(ExtractionTest, SamplePackageLaysOutTheWorkingFolder) {
   // A second run gives the same folder (tools overwritten, manufacturer folder anew).
   ASSERT_TRUE(ExtractPackage("Acme"));
   EXPECT_EQ(FilesBelow(work), SampleWorkFiles());
+}
+
+// The working folder lies where any process of the user can plant junctions and
+// links. The manufacturer folder's clean-up removes a link without entering it;
+// anything else in the way from the working folder down ends the extraction before a
+// byte is written or deleted through it. The system folder the links lead to is left
+// as it was.
+TEST_F(ExtractionTest, NothingIsWrittenOrDeletedThroughALink) {
+  const std::string system32 = "C:\\Windows\\System32";
+  const struct {
+    const char* what;
+    std::string link;  // relative to the working folder ("" = the working folder itself)
+    bool folder;
+    std::string target;
+    bool succeeds;
+    std::string reported;  // the path of the write failure (relative to the working folder)
+  } cases[] = {
+      {"junction below the manufacturer folder", "Drivers\\Acme\\amd64", true, system32, true, ""},
+      {"the manufacturer folder", "Drivers\\Acme", true, system32, false, "Drivers\\Acme\\"},
+      {"the tool folder", "Drivers", true, system32, false, "Drivers\\"},
+      {"the working folder", "", true, system32, false, ""},
+      {"a tool's file", "Drivers\\devcon32.exe", false, system32 + "\\keep.dll", false, "Drivers\\devcon32.exe"},
+  };
+  for (const auto& c : cases) {
+    testing::TestMachine fresh;
+    platform::Files& files = *platform::Current().files;
+    catalogue::ResetThePackage();
+    fresh.AddResourceText("ZIPRES", platform::kResourcePackage, SamplePackage().Build());
+    lines.clear();
+    const std::string w = base::GetWorkFolder();
+    files.CreateFolderTree(system32);
+    ASSERT_EQ(platform::WriteWholeFile(files, system32 + "\\keep.dll", "system", 6), platform::kOk);
+    std::vector<platform::FolderEntry> before;
+    ASSERT_EQ(files.ListFolder(system32, before), platform::kOk);
+    const std::string link = c.link.empty() ? w.substr(0, w.size() - 1) : w + c.link;
+    if (c.link.empty()) {
+      ASSERT_EQ(files.RemoveFolder(link), platform::kOk);
+    } else {
+      files.CreateFolderTree(link.substr(0, link.rfind('\\')));
+    }
+    ASSERT_EQ(fresh.machine().AddLink(link, c.target, c.folder), platform::kOk) << c.what;
+
+    EXPECT_EQ(ExtractPackage("Acme"), c.succeeds) << c.what;
+    EXPECT_EQ(fresh.ReadFile(system32 + "\\keep.dll"), "system") << c.what;
+    std::vector<platform::FolderEntry> after;
+    ASSERT_EQ(files.ListFolder(system32, after), platform::kOk);
+    EXPECT_EQ(after.size(), before.size()) << c.what;  // nothing was written or deleted there
+    if (c.succeeds) {
+      EXPECT_TRUE(lines.empty()) << c.what;
+      EXPECT_FALSE(engine::IsReparsePoint(w + c.link)) << c.what;  // a plain folder in its place
+      EXPECT_EQ(fresh.ReadFile(w + "Drivers\\Acme\\amd64\\AcmeUNI.dll"), testing::Content("amd64/AcmeUNI.dll"));
+    } else {
+      EXPECT_EQ(lines, (std::vector<ReportLine>{{base::kColorFailure,
+                                                 WriteFailed(w + c.reported, platform::kErrorStoppedOnSymlink)}}))
+          << c.what;
+    }
+  }
 }
 
 // The installer service goes before anything is written, also when the extraction

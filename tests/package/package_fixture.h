@@ -50,6 +50,9 @@ class RecordingFiles : public platform::Files {
     return inner_.ListFolder(folder, entries);
   }
   bool Exists(const std::string& path, bool* isFolder) override { return inner_.Exists(path, isFolder); }
+  uint32_t GetAttributes(const std::string& path, uint32_t& attributes) override {
+    return inner_.GetAttributes(path, attributes);
+  }
   std::unique_ptr<platform::File> Open(const std::string& path, platform::CreateDisposition disposition,
                                        uint32_t& error) override {
     auto file = inner_.Open(path, disposition, error);

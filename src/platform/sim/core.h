@@ -62,8 +62,9 @@ class Core : public std::enable_shared_from_this<Core> {
   // (timed_state.cpp). Every call that reads timed state runs it first (lock held).
   void AdvanceToPresent();
 
-  // Resolves a Windows path on the drives (locks).
-  ResolvedPath Resolve(const std::string& windowsPath);
+  // Resolves a Windows path on the drives (locks). Links on the way are followed;
+  // a link that is the last component only when `followLast`.
+  ResolvedPath Resolve(const std::string& windowsPath, bool followLast = true);
 };
 
 struct Machine::Impl {

@@ -91,6 +91,10 @@ std::unique_lock<std::recursive_mutex> Machine::Lock() const {
   return std::unique_lock<std::recursive_mutex>(impl_->core->mutex);
 }
 
+uint32_t Machine::AddLink(const std::string& linkPath, const std::string& target, bool folder) {
+  return MakeLink(*impl_->core, linkPath, target, folder);
+}
+
 void Machine::RegisterTool(const std::string& exeName, ToolHandler handler) {
   std::lock_guard lock(impl_->core->mutex);
   impl_->core->tools[text::ToLower(exeName)] = std::move(handler);

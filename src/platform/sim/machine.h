@@ -74,6 +74,10 @@ class Machine {
   // Host path of a Windows path on this machine (resolving letter case as Windows
   // would against what exists).
   std::string HostPath(const std::string& windowsPath) const;
+  // Makes a junction (folder = true) or a file link at `linkPath`, leading to the
+  // absolute Windows path `target`, as a user with the right to make them would
+  // (Win32 error number; the folder must exist and the name be free).
+  uint32_t AddLink(const std::string& linkPath, const std::string& target, bool folder = true);
 
   SimClock& Clock();
 

@@ -148,6 +148,7 @@ bool Machine::LoadScenarioText(const std::string& xml, std::string& error) {
   }
   if (extras.clock) core.clock.SetManual(*extras.clock);
   rules::EnsureStandardFiles(core);
+  EnsureLinkStandIns(core);
   return true;
 }
 

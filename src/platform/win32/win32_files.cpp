@@ -134,6 +134,7 @@ uint32_t Win32Files::ListFolder(const std::string& folder, std::vector<FolderEnt
     FolderEntry e;
     e.name = Narrow(data.cFileName);
     e.isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.isReparsePoint = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     e.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     entries.push_back(std::move(e));
   } while (::FindNextFileW(find, &data));
@@ -147,6 +148,13 @@ bool Win32Files::Exists(const std::string& path, bool* isFolder) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return false;
   if (isFolder) *isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   return true;
+}
+
+uint32_t Win32Files::GetAttributes(const std::string& path, uint32_t& attributes) {
+  DWORD a = ::GetFileAttributesW(Wide(path).c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return LastErrorOr(kErrorFileNotFound);
+  attributes = a;
+  return kOk;
 }
 
 std::unique_ptr<File> Win32Files::Open(const std::string& path, CreateDisposition disposition, uint32_t& error) {

@@ -36,6 +36,7 @@ class Win32Files : public Files {
   uint32_t DeleteFile(const std::string& path) override;
   uint32_t ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) override;
   bool Exists(const std::string& path, bool* isFolder = nullptr) override;
+  uint32_t GetAttributes(const std::string& path, uint32_t& attributes) override;
   std::unique_ptr<File> Open(const std::string& path, CreateDisposition disposition, uint32_t& error) override;
 };
 

@@ -49,6 +49,39 @@ class ShortNamesCodec : public ListCodec<ShortName> {
 
 const ShortNamesCodec kShortNames;
 
+constexpr Field kLinkFields[] = {
+    Key<&FileLink::path>("path", "c:\\work\\link"),
+    Text<&FileLink::target>("target", Save::Always, "C:\\Windows\\System32"),
+    Flag<&FileLink::folder>("folder", Save::Always, "false"),
+};
+
+// <links><link path="C:\Work\link" target="C:\Windows" folder="true"/></links>: the
+// junctions and symbolic links (their stand-ins are made when the document loads).
+class LinksCodec : public ListCodec<FileLink> {
+ public:
+  LinksCodec() : ListCodec("links", "link", kLinkFields) {}
+  std::vector<FileLink>& Items(MachineState& s) const override { return s.links; }
+
+ protected:
+  bool SameKey(const FileLink& a, const FileLink& b) const override { return a.path == b.path; }
+  bool NormaliseKey(Reader& reader, const pugi::xml_node& n, FileLink& key, const MachineState&) const override {
+    key.path = text::ToLower(key.path);
+    std::replace(key.path.begin(), key.path.end(), '/', '\\');
+    while (key.path.size() > 3 && key.path.back() == '\\') key.path.pop_back();
+    if (key.path.size() < 4 || key.path[1] != ':' || key.path[2] != '\\')
+      return reader.Fail(n, "a link needs a path with a drive and a root: \"" + key.path + "\"");
+    return true;
+  }
+  bool After(Reader& reader, const pugi::xml_node& n, FileLink& e, const FileLink& before, MachineState&) const override {
+    e.path = before.path;  // as normalised
+    if (e.target.size() < 3 || e.target[1] != ':' || (e.target[2] != '\\' && e.target[2] != '/'))
+      return reader.Fail(n, "a link needs an absolute target: \"" + e.target + "\"");
+    return true;
+  }
+};
+
+const LinksCodec kLinks;
+
 bool LoadFiles(Reader& reader, const pugi::xml_node& n, MachineState&, Extras& extras) {
   return reader.CheckAttributes(n, {}) && reader.Children(n, [&](const pugi::xml_node& c) {
            std::string_view name = c.name();
@@ -84,10 +117,15 @@ constexpr Section kSections[] = {
      [](pugi::xml_node& m, const MachineState& s, uint64_t now) {
        if (!s.shortNames.empty()) kShortNames.Save(m, s, now);
      }},
+    {"links", [](Reader& r, const pugi::xml_node& n, MachineState& s, Extras&) { return kLinks.Load(r, n, s); },
+     [](pugi::xml_node& m, const MachineState& s, uint64_t now) {
+       if (!s.links.empty()) kLinks.Save(m, s, now);
+     }},
     {"files", LoadFiles, [](pugi::xml_node&, const MachineState&, uint64_t) {}},
 };
 
 const ShortName kShortNameDefaults{};
+const FileLink kLinkDefaults{};
 
 }  // namespace
 
@@ -96,7 +134,10 @@ std::span<const Section> FilesSections() { return kSections; }
 std::vector<RecordTable> FilesTables() {
   return {{"shortName", kShortNameFields, MemberCount<ShortName>(), {}, {}, &kShortNameDefaults,
            "<machine base='empty'><shortNames>%s</shortNames></machine>",
-           [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->shortNames); }}};
+           [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->shortNames); }},
+          {"link", kLinkFields, MemberCount<FileLink>(), {}, {}, &kLinkDefaults,
+           "<machine base='empty'><links>%s</links></machine>",
+           [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->links); }}};
 }
 
 }  // namespace velmora::sim::codec

@@ -16,4 +16,20 @@ std::string FilesState::LongNameOf(const std::string& folderKey, const std::stri
   return "";
 }
 
+const FileLink* FilesState::FindLink(const std::string& key) const {
+  for (const auto& l : links)
+    if (l.path == key) return &l;
+  return nullptr;
+}
+
+bool FilesState::RemoveLink(const std::string& key) {
+  for (auto it = links.begin(); it != links.end(); ++it) {
+    if (it->path == key) {
+      links.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace velmora::sim

@@ -1,4 +1,5 @@
-// The drives' state that is not on the host folders: the 8.3 short names handed out.
+// The drives' state that is not on the host folders: the 8.3 short names handed out
+// and the reparse points (junctions and symbolic links).
 #pragma once
 
 #include <string>
@@ -12,15 +13,29 @@ struct ShortName {
   std::string shortName;  // "ADMINI~1"
 };
 
+// A junction or symbolic link. On the host drive it is an empty folder (or file)
+// standing in its place; every path through it leads to the target instead, as on
+// Windows, while RemoveDirectory, DeleteFile and GetFileAttributes act on the link
+// itself.
+struct FileLink {
+  std::string path;    // the link's long path in lower case ("c:\work\drivers\acme\amd64")
+  std::string target;  // an absolute Windows path ("C:\Windows\System32"); may be missing
+  bool folder = true;  // a junction or folder link; false: a link to a file
+};
+
 // The files' part of the machine.
 struct FilesState {
   // In the order they were given (per folder, the folder's listing order).
   std::vector<ShortName> shortNames;
+  std::vector<FileLink> links;
 
   // The short name given to `longName` in the folder, or "".
   std::string ShortNameOf(const std::string& folderKey, const std::string& longName) const;
   // The long name that has this short name in the folder, or "".
   std::string LongNameOf(const std::string& folderKey, const std::string& shortName) const;
+  // The link at a long path in lower case (as FolderKey gives it), or null.
+  const FileLink* FindLink(const std::string& key) const;
+  bool RemoveLink(const std::string& key);
 };
 
 }  // namespace velmora::sim

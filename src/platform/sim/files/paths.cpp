@@ -252,6 +252,8 @@ std::string ResolvedPath::WindowsPath() const {
   return out;
 }
 
+std::string ResolvedPath::Key() const { return text::ToLower(WindowsPath()); }
+
 uint32_t ResolvedPath::MissingError() const { return ParentIsFolder() ? kErrorFileNotFound : kErrorPathNotFound; }
 
 // ---- the core's drive mapping ------------------------------------------------------------
@@ -272,7 +274,7 @@ void AssignShortNames(Core& core, const std::string& folderKey, const fs::path& 
   }
 }
 
-ResolvedPath Core::Resolve(const std::string& windowsPath) {
+ResolvedPath Core::Resolve(const std::string& windowsPath, bool followLast) {
   std::lock_guard lock(mutex);  // short names are given out while resolving
   ResolvedPath r;
   std::string p = windowsPath;
@@ -340,55 +342,85 @@ ResolvedPath Core::Resolve(const std::string& windowsPath) {
     comps.push_back(std::move(c));
   }
   r.trailingSeparator = !rest.empty() && rest.back() == '\\' && !comps.empty();
-  r.given = comps;
-  r.actual = comps;
 
-  fs::path cur = root / std::string(1, r.drive);
-  std::error_code ec;
-  if (!fs::is_directory(fs::symlink_status(cur, ec))) {
-    r.error = kErrorPathNotFound;  // no such drive
-    return r;
-  }
+  // The walk starts again at the target of every link on the way.
+  int hops = 0;
+  fs::path cur;
   bool curIsFolder = true;
-  for (size_t i = 0; i < comps.size(); ++i) {
-    if (!curIsFolder) break;
-    HostEntry exact;
-    std::vector<HostEntry> entries;
-    const HostEntry* match = nullptr;
-    bool maybeShort = comps[i].find('~') != std::string::npos;
-    if (FindExactHostEntry(cur, comps[i], exact)) {
-      match = &exact;
-    } else {
-      // Only the names equal ignoring case can match, unless it may be a short name.
-      entries = ReadHostFolder(cur, false, false, maybeShort ? std::string_view() : std::string_view(comps[i]));
+  for (bool walking = true; walking;) {
+    walking = false;
+    r.given = comps;
+    r.actual = comps;
+    r.found = 0;
+    r.isLink = false;
+    cur = root / std::string(1, r.drive);
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(cur, ec))) {
+      r.error = kErrorPathNotFound;  // no such drive
+      return r;
     }
-    for (const auto& e : entries) {
-      if (e.name == comps[i]) {
-        match = &e;
-        break;
+    curIsFolder = true;
+    for (size_t i = 0; i < comps.size(); ++i) {
+      if (!curIsFolder) break;
+      HostEntry exact;
+      std::vector<HostEntry> entries;
+      const HostEntry* match = nullptr;
+      bool maybeShort = comps[i].find('~') != std::string::npos;
+      if (FindExactHostEntry(cur, comps[i], exact)) {
+        match = &exact;
+      } else {
+        // Only the names equal ignoring case can match, unless it may be a short name.
+        entries = ReadHostFolder(cur, false, false, maybeShort ? std::string_view() : std::string_view(comps[i]));
       }
-      if (!match && text::EqualsNoCase(e.name, comps[i])) match = &e;
-    }
-    if (!match && maybeShort) {
-      std::string folderKey = FolderKey(r.drive, r.actual, i);
-      AssignShortNames(*this, folderKey, cur);
-      std::string longName = state.LongNameOf(folderKey, comps[i]);
       for (const auto& e : entries) {
-        if (!longName.empty() && text::EqualsNoCase(e.name, longName)) {
+        if (e.name == comps[i]) {
           match = &e;
           break;
         }
+        if (!match && text::EqualsNoCase(e.name, comps[i])) match = &e;
       }
+      if (!match && maybeShort) {
+        std::string folderKey = FolderKey(r.drive, r.actual, i);
+        AssignShortNames(*this, folderKey, cur);
+        std::string longName = state.LongNameOf(folderKey, comps[i]);
+        for (const auto& e : entries) {
+          if (!longName.empty() && text::EqualsNoCase(e.name, longName)) {
+            match = &e;
+            break;
+          }
+        }
+      }
+      if (!match) break;
+      if (match->isLink) {
+        r.error = kErrorAccessDenied;  // host links could lead out of the drives
+        return r;
+      }
+      r.actual[i] = match->name;
+      if (const FileLink* link = state.FindLink(FolderKey(r.drive, r.actual, i + 1))) {
+        const bool last = i + 1 == comps.size();
+        if (!last || followLast) {
+          if (++hops > kMaxReparseHops) {
+            r.error = kErrorCantResolveFilename;
+            return r;
+          }
+          char targetDrive = 'C';
+          std::vector<std::string> target;
+          if (!SplitAbsolute(link->target, targetDrive, target)) {
+            r.error = kErrorPathNotFound;
+            return r;
+          }
+          target.insert(target.end(), comps.begin() + static_cast<std::ptrdiff_t>(i) + 1, comps.end());
+          comps = std::move(target);
+          r.drive = targetDrive;
+          walking = true;
+          break;
+        }
+        r.isLink = true;
+      }
+      cur /= HostPathFromUtf8(match->name);
+      curIsFolder = match->isFolder;
+      r.found = i + 1;
     }
-    if (!match) break;
-    if (match->isLink) {
-      r.error = kErrorAccessDenied;  // links could lead out of the drives
-      return r;
-    }
-    r.actual[i] = match->name;
-    cur /= HostPathFromUtf8(match->name);
-    curIsFolder = match->isFolder;
-    r.found = i + 1;
   }
   r.lastFoundIsFolder = curIsFolder;
   for (size_t i = r.found; i < comps.size(); ++i) cur /= HostPathFromUtf8(comps[i]);

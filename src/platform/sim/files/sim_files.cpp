@@ -171,12 +171,18 @@ uint32_t SimFiles::CreateFolderTree(const std::string& path) {
 
 uint32_t SimFiles::RemoveFolder(const std::string& path) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
+  ResolvedPath r = core_.Resolve(path, false);
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   if (r.IsRoot()) return kErrorAccessDenied;
   if (!r.lastFoundIsFolder) return kErrorDirectory;
   std::error_code ec;
+  if (r.isLink) {
+    // The link goes, whatever its target holds.
+    fs::remove(r.host, ec);
+    if (!ec) core_.state.RemoveLink(r.Key());
+    return HostError(ec);
+  }
   if (!fs::is_empty(r.host, ec)) return ec ? HostError(ec) : kErrorDirNotEmpty;
   fs::remove(r.host, ec);
   return HostError(ec);
@@ -184,13 +190,18 @@ uint32_t SimFiles::RemoveFolder(const std::string& path) {
 
 uint32_t SimFiles::DeleteFile(const std::string& path) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
+  ResolvedPath r = core_.Resolve(path, false);
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   if (r.lastFoundIsFolder) return kErrorAccessDenied;
+  std::error_code ec;
+  if (r.isLink) {
+    fs::remove(r.host, ec);
+    if (!ec) core_.state.RemoveLink(r.Key());
+    return HostError(ec);
+  }
   if (core_.state.session.handles.Count(HandleKind::File, text::ToLower(r.WindowsPath())))
     return kErrorSharingViolation;
-  std::error_code ec;
   fs::remove(r.host, ec);
   return HostError(ec);
 }
@@ -202,22 +213,34 @@ uint32_t SimFiles::ListFolder(const std::string& folder, std::vector<FolderEntry
   if (r.error) return r.error;
   if (!r.IsFolder()) return kErrorPathNotFound;
   if (!r.IsRoot()) {
-    entries.push_back({".", true, 0});
-    entries.push_back({"..", true, 0});
+    entries.push_back({".", true, false, 0});
+    entries.push_back({"..", true, false, 0});
   }
+  const std::string prefix = r.Key() + (r.IsRoot() ? "" : "\\");
   for (const auto& e : ReadHostFolder(r.host)) {
     if (e.isLink) continue;
-    entries.push_back({e.name, e.isFolder, e.size});
+    const bool reparse = core_.state.FindLink(prefix + text::ToLower(e.name)) != nullptr;
+    entries.push_back({e.name, e.isFolder, reparse, reparse ? 0 : e.size});
   }
   return entries.empty() ? kErrorFileNotFound : kOk;
 }
 
 bool SimFiles::Exists(const std::string& path, bool* isFolder) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
+  ResolvedPath r = core_.Resolve(path, false);
   if (!r.Exists()) return false;
   if (isFolder) *isFolder = r.lastFoundIsFolder;
   return true;
+}
+
+uint32_t SimFiles::GetAttributes(const std::string& path, uint32_t& attributes) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath r = core_.Resolve(path, false);
+  if (r.error) return r.error;
+  if (!r.Exists()) return r.MissingError();
+  attributes = r.lastFoundIsFolder ? kFileAttributeDirectory : kFileAttributeArchive;
+  if (r.isLink) attributes |= kFileAttributeReparsePoint;
+  return kOk;
 }
 
 std::unique_ptr<File> SimFiles::Open(const std::string& path, CreateDisposition disposition, uint32_t& error) {

@@ -30,6 +30,7 @@ struct ResolvedPath {
   bool lastFoundIsFolder = true;    // the deepest existing component (or the drive) is a folder
   bool absolute = true;             // written with a drive and a root
   bool trailingSeparator = false;
+  bool isLink = false;  // the last component is a link, and it was not followed
   std::filesystem::path host;  // host path: found part with its real names + the rest as written
 
   bool Exists() const { return error == 0 && found == actual.size(); }
@@ -43,6 +44,8 @@ struct ResolvedPath {
   }
   // "C:\Users\Admin" with the names found on disk.
   std::string WindowsPath() const;
+  // The path's key for short names and links: WindowsPath() in lower case.
+  std::string Key() const;
   // The error for a missing file: 2 when only the last component is missing, else 3.
   uint32_t MissingError() const;
 };
@@ -60,6 +63,7 @@ class SimFiles : public platform::Files {
   uint32_t DeleteFile(const std::string& path) override;
   uint32_t ListFolder(const std::string& folder, std::vector<platform::FolderEntry>& entries) override;
   bool Exists(const std::string& path, bool* isFolder) override;
+  uint32_t GetAttributes(const std::string& path, uint32_t& attributes) override;
   std::unique_ptr<platform::File> Open(const std::string& path, platform::CreateDisposition disposition,
                                        uint32_t& error) override;
 
@@ -78,6 +82,9 @@ std::string MakeShortName(std::string_view longName, const std::vector<std::stri
 // A host file error as a Win32 error number.
 uint32_t HostError(const std::error_code& ec);
 
+// The most reparse points one path may pass through (then 1921).
+inline constexpr int kMaxReparseHops = 63;
+
 // A folder's key for its short names: the long path in lower case ("c:\users").
 std::string FolderKey(char drive, const std::vector<std::string>& names, size_t count);
 
@@ -92,6 +99,12 @@ struct HostEntry {
 // `like`, only those whose name equals it ignoring case. Sizes are read only when asked.
 std::vector<HostEntry> ReadHostFolder(const std::filesystem::path& folder, bool sorted = true, bool withSizes = true,
                                       std::string_view like = {});
+
+// Makes a link at `linkPath` (its folder must exist, the name must be free) that
+// leads to `target`: the stand-in on the host drive and the entry of the state.
+uint32_t MakeLink(Core& core, const std::string& linkPath, const std::string& target, bool folder);
+// Makes the host stand-ins of the state's links that are missing (after a load).
+void EnsureLinkStandIns(Core& core);
 
 // Gives 8.3 names to the entries of a folder that need one and have none yet, in the
 // folder's listing order. `folderKey` is the folder's long path in lower case.
