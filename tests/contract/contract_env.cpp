@@ -23,7 +23,13 @@ void RemoveTree(platform::Files& files, const std::string& folder) {
     for (const auto& e : entries) {
       if (e.name == "." || e.name == "..") continue;
       std::string path = text::WithTrailingBackslash(folder) + e.name;
-      if (e.isFolder) {
+      if (e.isReparsePoint) {
+        if (e.isFolder) {
+          files.RemoveFolder(path);
+        } else {
+          files.DeleteFile(path);
+        }
+      } else if (e.isFolder) {
         RemoveTree(files, path);
       } else {
         files.DeleteFile(path);
@@ -52,6 +58,9 @@ void Contract::SetUp() {
 }
 
 void Contract::TearDown() {
+  if (env_) {
+    for (auto& cleanUp : env_->cleanUps) cleanUp();
+  }
   if (env_ && !env_->scratch.empty()) {
     RemoveTree(*env_->ports.files, env_->scratch);
     // The common parent goes when no other run still uses it.

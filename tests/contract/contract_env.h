@@ -29,6 +29,13 @@ class ContractEnv {
   bool wine = false;
   // The real adapters on Windows itself (not Wine).
   bool realWindows = false;
+
+  // Makes a junction (a link to a folder) at `link` leading to the folder `target`, as
+  // a user who plants one would; "" when made, else why this machine cannot (the test
+  // then skips, naming it).
+  std::function<std::string(const std::string& link, const std::string& target)> makeFolderLink;
+  // Run before the scratch folder is removed (links the port cannot remove).
+  std::vector<std::function<void()>> cleanUps;
 };
 
 using ContractFactory = std::function<std::unique_ptr<ContractEnv>()>;
@@ -51,7 +58,8 @@ bool RegisterContractFactory(std::string name, ContractFactory make);
 platform::Resources& ProgramResources();
 
 // Creates a uniquely named folder below the local application data folder of the
-// machine and stores it in env.scratch; RemoveTree deletes it with everything below.
+// machine and stores it in env.scratch; RemoveTree deletes it with everything below
+// (links themselves, never what they lead to).
 void MakeScratchFolder(ContractEnv& env, const std::string& tag);
 void RemoveTree(platform::Files& files, const std::string& folder);
 

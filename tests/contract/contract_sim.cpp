@@ -24,6 +24,10 @@ class SimEnv : public ContractEnv {
     ports = machine_->Ports();
     ports.resources = &ProgramResources();
     ports.console = &console_;
+    makeFolderLink = [this](const std::string& link, const std::string& target) -> std::string {
+      uint32_t error = machine_->AddLink(link, target, true);
+      return error ? "the link cannot be made: error " + std::to_string(error) : "";
+    };
   }
   ~SimEnv() override {
     machine_.reset();

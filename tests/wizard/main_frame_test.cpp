@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/process_state.h"
+#include "base/system_facts.h"
+#include "base/translate.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "base/translate.h"
 #include "wizard_fixture.h"
 
 namespace velmora::wizard::test {
@@ -310,6 +312,25 @@ TEST_F(WizardTest, SpoolerThatCannotStartIsShownAtEveryCheck) {
   frame->Page("form_main")->Enter();
   EXPECT_EQ(drv->MessageBoxes().size(), 3u);
   EXPECT_EQ(frame->CurrentPage(), "form_main");
+}
+
+// The helpers' message boxes belong to the main window while it exists.
+TEST_F(WizardTest, HelpersMessageBoxesAreOwnedByTheMainWindow) {
+  {
+    auto lock = tm.machine().Lock();
+    tm.machine().State().failures.localAppData = platform::kErrorAccessDenied;
+  }
+  EXPECT_EQ(base::GetWorkFolder(), "");  // before the window: no owner
+  CMainFrame& f = Open();
+  const uintptr_t window = drv->toolkit().NativeHandle(f);
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(base::TheProcessState().mainWindow, window);
+  EXPECT_EQ(base::GetWorkFolder(), "");
+  frame.reset();
+  EXPECT_EQ(base::TheProcessState().mainWindow, 0u);
+  EXPECT_EQ(base::GetWorkFolder(), "");
+  EXPECT_EQ(tm.machine().MessageBoxOwners(), (std::vector<uintptr_t>{0, window, 0}));
+  EXPECT_EQ(tm.machine().MessageBoxes(), std::vector<std::string>(3, "Error|SHGetFolderPath failed"));
 }
 
 }  // namespace

@@ -59,6 +59,11 @@ std::vector<std::string> Machine::MessageBoxes() const {
   return impl_->core->state.session.messageBoxes;
 }
 
+std::vector<uintptr_t> Machine::MessageBoxOwners() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.messageBoxOwners;
+}
+
 std::vector<std::string> Machine::DebugOutput() const {
   std::lock_guard lock(impl_->core->mutex);
   return impl_->core->state.session.debugOutput;

@@ -84,6 +84,8 @@ class Machine {
   // What the program showed or said, for tests: every message box (caption + "|" +
   // text) and every debugger output line, in order.
   std::vector<std::string> MessageBoxes() const;
+  // The owner window each message box was given (0 = none), in the same order.
+  std::vector<uintptr_t> MessageBoxOwners() const;
   std::vector<std::string> DebugOutput() const;
   // Every file handed to the shell: "verb|file|parameters|show", in order.
   std::vector<std::string> ShellExecutions() const;

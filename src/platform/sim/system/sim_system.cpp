@@ -239,10 +239,11 @@ void SimSystem::DebugOutput(const std::string& text) {
   core_.state.session.debugOutput.push_back(std::move(line));
 }
 
-int SimSystem::MessageBox(uintptr_t /*owner*/, const std::string& text, const std::string& caption, uint32_t flags) {
+int SimSystem::MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) {
   std::lock_guard lock(core_.mutex);
   SystemSession& s = core_.state.session;
   s.messageBoxes.push_back(caption + "|" + text);
+  s.messageBoxOwners.push_back(owner);
   // The answer must be one of the box's buttons; otherwise the first button.
   int answer = s.messageBoxAnswer;
   switch (flags & 0xF) {

@@ -87,6 +87,7 @@ struct SystemSession {
   uint32_t nextWindowMessage = 0xC000;
   std::vector<uint32_t> broadcasts;
   std::vector<std::string> messageBoxes;  // caption + "|" + text
+  std::vector<uintptr_t> messageBoxOwners;  // the owner window of each, in the same order
   std::vector<std::string> debugOutput;
   int messageBoxAnswer = platform::kIdOk;
   std::set<std::string> enabledPrivileges;  // lower-case names
