@@ -39,16 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (const InfSection& section : inf.Sections()) {
     FUZZ_CHECK(section.name.size() <= engine::kInfMaxSectionNameLength * 3);  // UTF-8 of at most 255 units
-    // Look-ups ignore case and find the first section of a name.
-    const InfSection* found = inf.FindSection(text::ToLower(section.name));
-    FUZZ_CHECK(found != nullptr);
-    FUZZ_CHECK(text::EqualsNoCase(found->name, section.name));
+    // Its name finds the section: a repeated section continues the first one, so no
+    // two sections have the same name.
+    FUZZ_CHECK(inf.FindSection(section.name) == &section);
     for (const InfLine& line : section.lines) {
       FUZZ_CHECK(!line.values.empty());  // every line has field 1, perhaps empty
       FUZZ_CHECK(WithinLimits(line.key));
       for (const std::string& value : line.values) FUZZ_CHECK(WithinLimits(value));
       const InfLine* first = inf.FindLine(section.name, line.key);
-      if (found == &section) FUZZ_CHECK(first != nullptr && text::EqualsNoCase(first->key, line.key));
+      FUZZ_CHECK(first != nullptr && text::EqualsNoCase(first->key, line.key));
     }
   }
 

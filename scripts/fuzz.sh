@@ -3,7 +3,7 @@
 # the libFuzzer targets one after the other (docs/fuzzing.md).
 #
 #   seconds-per-target  how long each target runs (default 600)
-#   target...           package inf catalogue language layout cmdline scenario
+#   target...           package inf catalogue language layout image cmdline scenario
 #                       (default: all of them, in this order)
 #
 # Each target starts from its work corpus build/fuzz/work/<target>/, which keeps what
@@ -18,7 +18,7 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
-all_targets=(package inf catalogue language layout cmdline scenario)
+all_targets=(package inf catalogue language layout image cmdline scenario)
 seconds=600
 if [ $# -gt 0 ]; then
   if ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -eq 0 ]; then
@@ -44,8 +44,14 @@ if ! { cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j2 >&2; };
   exit 2
 fi
 
-# The scenario target's simulated machine keeps its drives here.
-export VELMORA_FUZZ_SCRATCH="$here/$build/scratch"
+# The scenario target's simulated machine keeps its drives here, made anew for every
+# input: in memory when the machine has /dev/shm (on disk the target runs ten times
+# slower).
+if [ -z "${VELMORA_FUZZ_SCRATCH:-}" ]; then
+  VELMORA_FUZZ_SCRATCH="$here/$build/scratch"
+  [ -d /dev/shm ] && [ -w /dev/shm ] && VELMORA_FUZZ_SCRATCH="/dev/shm/velmora-fuzz-$(id -u)"
+fi
+export VELMORA_FUZZ_SCRATCH
 mkdir -p "$VELMORA_FUZZ_SCRATCH" "$build/logs"
 # Leak checks stay on (libFuzzer's default with AddressSanitizer); UBSan prints its
 # stack.
