@@ -78,7 +78,9 @@ class VisitedModels {
 };
 
 // The attribute on the model, then (when asked) on its Manufacturer element, then on
-// the parent chain. A chain that comes back to a model already visited ends there.
+// the parent chain. A chain that comes back to a model already visited ends there, and
+// so does one longer than kMaxParentSteps: a catalogue of one long chain would
+// otherwise make every look-up, and the index built at loading, walk all of it.
 const char* LookupChain(const CatalogueRef& ref, std::string_view attribute, bool consultManufacturer) {
   if (ref.Empty()) return nullptr;
   if (pugi::xml_attribute a = FindAttribute(ref.node, attribute)) return a.value();
@@ -87,8 +89,10 @@ const char* LookupChain(const CatalogueRef& ref, std::string_view attribute, boo
   }
   VisitedModels visited;
   visited.Add(ref.node);
+  size_t steps = 0;
   for (CatalogueRef current = ref.catalogue->FindParentDriver(ref); !current.Empty();
        current = current.catalogue->FindParentDriver(current)) {
+    if (++steps > kMaxParentSteps) return nullptr;        // deeper than any real catalogue
     if (visited.Contains(current.node)) return nullptr;  // the chain loops
     if (pugi::xml_attribute a = FindAttribute(current.node, attribute)) return a.value();
     visited.Add(current.node);

@@ -18,6 +18,9 @@ namespace velmora::catalogue {
 
 inline constexpr std::string_view kAllManufacturers = "QzntPrt";  // pseudo-mode: every section
 inline constexpr std::string_view kNativeSection = "Native";       // base section of parent models
+// The parent steps an inherited look-up follows at most: a deeper chain ends there,
+// as a looping one does (real catalogues have one or two levels).
+inline constexpr size_t kMaxParentSteps = 32;
 
 class Catalogue;
 

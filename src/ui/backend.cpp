@@ -4,6 +4,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,11 +23,15 @@ int32_t Le32(const uint8_t* p) {
   return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24));
 }
 
+// Whether a length read from an SVG file is a size in pixels: positive and within the
+// int range (not infinite, not a NaN).
+bool IsSvgSize(double d) { return d > 0 && d <= INT32_MAX; }
+
 // "120", "120px", "120.5" -> 120; false for percentages and other units.
 bool SvgLength(const char* v, double& out) {
   char* end = nullptr;
   double d = std::strtod(v, &end);
-  if (end == v || d <= 0) return false;
+  if (end == v || !IsSvgSize(d)) return false;
   std::string_view unit(end);
   if (!unit.empty() && unit != "px") return false;
   out = d;
@@ -56,7 +61,7 @@ bool MeasureSvg(const std::vector<uint8_t>& b, Size& out) {
     if (end == p) return false;
     p = end;
   }
-  if (v[2] <= 0 || v[3] <= 0) return false;
+  if (!IsSvgSize(v[2]) || !IsSvgSize(v[3])) return false;
   out = Size{static_cast<int>(v[2]), static_cast<int>(v[3])};
   return out.cx > 0 && out.cy > 0;
 }
@@ -78,7 +83,9 @@ bool Backend::MeasureImage(const std::string& path, const std::vector<uint8_t>& 
     return out.cx > 0 && out.cy > 0;
   }
   if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
+    // A negative height marks a top-down bitmap; INT32_MIN has no positive counterpart.
     int32_t w = Le32(d + 18), h = Le32(d + 22);
+    if (h == INT32_MIN) return false;
     if (h < 0) h = -h;
     out = Size{w, h};
     return w > 0 && h > 0;

@@ -380,14 +380,28 @@ int Container::Clamp(int v, int minV, int maxV) {
   return std::max(0, v);
 }
 
+namespace {
+
+// A rectangle from 64-bit sums, each coordinate saturated (geometry.h).
+Rect LayoutRect(long long left, long long top, long long right, long long bottom) {
+  return Rect{ClampCoordinate(left), ClampCoordinate(top), ClampCoordinate(right), ClampCoordinate(bottom)};
+}
+
+// The fixed width and height of a control, from the left and top of `r`.
+void ApplyFixedSize(Rect& r, const Control& c) {
+  if (c.FixedWidth() > 0) r.right = ClampCoordinate(0LL + r.left + c.FixedWidth());
+  if (c.FixedHeight() > 0) r.bottom = ClampCoordinate(0LL + r.top + c.FixedHeight());
+}
+
+}  // namespace
+
 void Container::SetPos(const Rect& rect) {
   Control::SetPos(rect);
   Rect avail = Deflate(rect, inset_);
   for (auto& c : children_) {
     if (!c->OwnVisible() || c->IsFloat()) continue;
     Rect r = Deflate(avail, c->Padding());
-    if (c->FixedWidth() > 0) r.right = r.left + c->FixedWidth();
-    if (c->FixedHeight() > 0) r.bottom = r.top + c->FixedHeight();
+    ApplyFixedSize(r, *c);
     c->SetPos(r);
   }
   PlaceFloats(rect);
@@ -397,18 +411,19 @@ void Container::PlaceFloats(const Rect& rect) {
   for (auto& c : children_) {
     if (!c->OwnVisible() || !c->IsFloat()) continue;
     Rect r;
+    const long long width = 0LL + rect.right - rect.left;
+    const long long height = 0LL + rect.bottom - rect.top;
     if (c->FloatCentred()) {
-      int w = c->FixedWidth() > 0 ? c->FixedWidth() : rect.Width();
-      int h = c->FixedHeight() > 0 ? c->FixedHeight() : rect.Height();
-      r.left = rect.left + (rect.Width() - w) / 2;
-      r.top = rect.top + (rect.Height() - h) / 2;
-      r.right = r.left + w;
-      r.bottom = r.top + h;
+      const long long w = c->FixedWidth() > 0 ? c->FixedWidth() : width;
+      const long long h = c->FixedHeight() > 0 ? c->FixedHeight() : height;
+      const long long left = rect.left + (width - w) / 2;
+      const long long top = rect.top + (height - h) / 2;
+      r = LayoutRect(left, top, left + w, top + h);
     } else {
       const Rect& p = c->FloatPos();
-      r = Rect{rect.left + p.left, rect.top + p.top, rect.left + p.right, rect.top + p.bottom};
-      if (c->FixedWidth() > 0) r.right = r.left + c->FixedWidth();
-      if (c->FixedHeight() > 0) r.bottom = r.top + c->FixedHeight();
+      r = LayoutRect(0LL + rect.left + p.left, 0LL + rect.top + p.top, 0LL + rect.left + p.right,
+                     0LL + rect.top + p.bottom);
+      ApplyFixedSize(r, *c);
     }
     c->SetPos(r);
   }
@@ -419,7 +434,8 @@ void Container::PlaceFloats(const Rect& rect) {
 
 namespace {
 
-// Lays children along one axis: fixed sizes first, the rest shared equally.
+// Lays children along one axis: fixed sizes first, the rest shared equally. The sums
+// run in 64 bits: a layout may give any int as a size or a padding.
 template <bool kVertical>
 void FlowLayout(const std::vector<std::unique_ptr<Control>>& children, const Rect& avail, int childPadding,
                 int (*clamp)(int, int, int)) {
@@ -430,21 +446,21 @@ void FlowLayout(const std::vector<std::unique_ptr<Control>>& children, const Rec
   if (flow.empty()) return;
   auto mainFixed = [](Control* c) { return kVertical ? c->FixedHeight() : c->FixedWidth(); };
   auto mainPad = [](Control* c) {
-    return kVertical ? c->Padding().top + c->Padding().bottom : c->Padding().left + c->Padding().right;
+    return kVertical ? 0LL + c->Padding().top + c->Padding().bottom : 0LL + c->Padding().left + c->Padding().right;
   };
-  int total = kVertical ? avail.Height() : avail.Width();
-  int fixed = childPadding * static_cast<int>(flow.size() - 1);
-  int autoCount = 0;
+  const long long total = kVertical ? 0LL + avail.bottom - avail.top : 0LL + avail.right - avail.left;
+  long long fixed = static_cast<long long>(childPadding) * static_cast<long long>(flow.size() - 1);
+  long long autoCount = 0;
   for (Control* c : flow) {
     fixed += mainPad(c);
     if (mainFixed(c) > 0) fixed += mainFixed(c);
     else ++autoCount;
   }
-  int remaining = std::max(0, total - fixed);
-  int per = autoCount > 0 ? remaining / autoCount : 0;
-  int extra = autoCount > 0 ? remaining % autoCount : 0;
-  int autoSeen = 0;
-  int pos = kVertical ? avail.top : avail.left;
+  const long long remaining = std::max(0LL, total - fixed);
+  const long long per = autoCount > 0 ? remaining / autoCount : 0;
+  const long long extra = autoCount > 0 ? remaining % autoCount : 0;
+  long long autoSeen = 0;
+  long long pos = kVertical ? avail.top : avail.left;
   for (Control* c : flow) {
     const Insets& pad = c->Padding();
     int size;
@@ -452,23 +468,23 @@ void FlowLayout(const std::vector<std::unique_ptr<Control>>& children, const Rec
       size = mainFixed(c);
     } else {
       ++autoSeen;
-      size = per + (autoSeen == autoCount ? extra : 0);
+      size = ClampCoordinate(per + (autoSeen == autoCount ? extra : 0));
     }
     Rect r;
     if (kVertical) {
       size = clamp(size, c->MinHeight(), c->MaxHeight());
       pos += pad.top;
-      int w = c->FixedWidth() > 0 ? c->FixedWidth() : avail.Width() - pad.left - pad.right;
+      int w = c->FixedWidth() > 0 ? c->FixedWidth() : ClampCoordinate(0LL + avail.Width() - pad.left - pad.right);
       w = clamp(w, c->MinWidth(), c->MaxWidth());
-      r = Rect{avail.left + pad.left, pos, avail.left + pad.left + w, pos + size};
-      pos += size + pad.bottom + childPadding;
+      r = LayoutRect(0LL + avail.left + pad.left, pos, 0LL + avail.left + pad.left + w, pos + size);
+      pos += 0LL + size + pad.bottom + childPadding;
     } else {
       size = clamp(size, c->MinWidth(), c->MaxWidth());
       pos += pad.left;
-      int h = c->FixedHeight() > 0 ? c->FixedHeight() : avail.Height() - pad.top - pad.bottom;
+      int h = c->FixedHeight() > 0 ? c->FixedHeight() : ClampCoordinate(0LL + avail.Height() - pad.top - pad.bottom);
       h = clamp(h, c->MinHeight(), c->MaxHeight());
-      r = Rect{pos, avail.top + pad.top, pos + size, avail.top + pad.top + h};
-      pos += size + pad.right + childPadding;
+      r = LayoutRect(pos, 0LL + avail.top + pad.top, pos + size, 0LL + avail.top + pad.top + h);
+      pos += 0LL + size + pad.right + childPadding;
     }
     c->SetPos(r);
   }
@@ -524,8 +540,8 @@ void TableLayout::SetPos(const Rect& rect) {
   for (const auto& c : children_) {
     if (c->OwnVisible() && !c->IsFloat()) flow.push_back(c.get());
   }
-  int cellW = (avail.Width() - childPadding_ * (columns_ - 1)) / columns_;
-  int top = avail.top;
+  const long long cellW = (0LL + avail.Width() - static_cast<long long>(childPadding_) * (columns_ - 1)) / columns_;
+  long long top = avail.top;
   for (size_t start = 0; start < flow.size(); start += static_cast<size_t>(columns_)) {
     size_t end = std::min(flow.size(), start + static_cast<size_t>(columns_));
     int rowH = itemHeight_;
@@ -534,15 +550,13 @@ void TableLayout::SetPos(const Rect& rect) {
       if (rowH == 0) rowH = 30;
     }
     for (size_t i = start; i < end; ++i) {
-      int col = static_cast<int>(i - start);
-      int left = avail.left + col * (cellW + childPadding_);
-      Rect cell{left, top, left + cellW, top + rowH};
-      Rect r = Deflate(cell, flow[i]->Padding());
-      if (flow[i]->FixedWidth() > 0) r.right = r.left + flow[i]->FixedWidth();
-      if (flow[i]->FixedHeight() > 0) r.bottom = r.top + flow[i]->FixedHeight();
+      const long long col = static_cast<long long>(i - start);
+      const long long left = avail.left + col * (cellW + childPadding_);
+      Rect r = Deflate(LayoutRect(left, top, left + cellW, top + rowH), flow[i]->Padding());
+      ApplyFixedSize(r, *flow[i]);
       flow[i]->SetPos(r);
     }
-    top += rowH + childPadding_;
+    top += 0LL + rowH + childPadding_;
   }
   PlaceFloats(rect);
 }

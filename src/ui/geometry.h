@@ -6,6 +6,14 @@
 
 namespace velmora::ui {
 
+// The layout passes keep every coordinate they hand out within this range, whatever
+// sizes a layout file gives (each up to the int range): their sums are taken in 64 bits
+// and saturated here, so that no pass and no rectangle's width overflows.
+inline constexpr int kMaxCoordinate = 1 << 28;
+inline int ClampCoordinate(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, -kMaxCoordinate, kMaxCoordinate));
+}
+
 struct Point {
   int x = 0;
   int y = 0;
@@ -48,7 +56,8 @@ struct Insets {
 };
 
 inline Rect Deflate(const Rect& r, const Insets& in) {
-  Rect out{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
+  Rect out{ClampCoordinate(0LL + r.left + in.left), ClampCoordinate(0LL + r.top + in.top),
+           ClampCoordinate(0LL + r.right - in.right), ClampCoordinate(0LL + r.bottom - in.bottom)};
   if (out.right < out.left) out.right = out.left;
   if (out.bottom < out.top) out.bottom = out.top;
   return out;

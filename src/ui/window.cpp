@@ -624,7 +624,7 @@ void Window::ReloadLanguage() {
 void Window::UpdateLayout() {
   if (!root_) return;
   layoutDirty_ = false;
-  root_->SetPos(Rect{0, 0, size_.cx, size_.cy});
+  root_->SetPos(Rect{0, 0, ClampCoordinate(size_.cx), ClampCoordinate(size_.cy)});
   if (realised_) toolkit_->GetBackend().LayoutChanged(*this);
 }
 

@@ -1,5 +1,8 @@
 #include "wizard/main_frame.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "base/my_log.h"
 #include "base/process_state.h"
 #include "base/switches.h"
@@ -112,12 +115,16 @@ void CMainFrame::ShowLogo() {
   if (toolkit == nullptr) return;
   int height = logo->FixedHeight() > 0 ? logo->FixedHeight() : logo->GetRect().Height();
   ui::Size image;
+  // The image's size comes from the package: the scaled width is worked out in 64 bits
+  // (or double) and kept within the layout's coordinates.
   if (toolkit->MeasureImage("images/logo.png", image) && image.cy > 0) {
-    logo->SetFixedWidth(height * image.cx / image.cy);
+    logo->SetFixedWidth(ui::ClampCoordinate(int64_t{height} * image.cx / image.cy));
     logo->SetAttribute("foreimage", "file='images/logo.png'");
     logo->SetVisible(true);
   } else if (toolkit->MeasureImage("images/logo.svg", image) && image.cy > 0) {
-    int width = static_cast<int>(static_cast<double>(image.cx) * height / image.cy + 0.5);
+    int width = static_cast<int>(std::clamp(static_cast<double>(image.cx) * height / image.cy + 0.5,
+                                            -static_cast<double>(ui::kMaxCoordinate),
+                                            static_cast<double>(ui::kMaxCoordinate)));
     logo->SetFixedWidth(width);
     logo->SetFixedHeight(height);
     logo->SetAttribute("foreimage",

@@ -308,5 +308,37 @@ TEST(CatalogueParentChains, LoopingAndSelfNamedChainsEnd) {
   EXPECT_EQ(GetName(cat.FindDriverByUsbName("Loop", "")), "D");
 }
 
+// One chain of 20,000 models, each the parent of the one before (fuzz/catalogue_fuzzer):
+// the look-ups once walked the whole chain with a quadratic loop check, so loading it
+// (the index reads every model's inherited usbname) took hours. A look-up follows at
+// most kMaxParentSteps parents; a value further up counts as not found, as in a loop.
+TEST(CatalogueParentChains, ALongChainLoadsQuicklyAndEndsAfterTheStepLimit) {
+  constexpr int kModels = 20000;
+  std::string xml = "<Drivers><Manufacturers><Manufacturer mode=\"Native\">";
+  for (int i = 0; i < kModels; ++i) {
+    xml += "<Driver name=\"m" + std::to_string(i) + "\"";
+    if (i + 1 < kModels) xml += " parent=\"m" + std::to_string(i + 1) + "\"";
+    if (i + 1 == kModels) xml += " usbname=\"USBPRINT\\Top\" lan=\"0\"";
+    xml += "/>";
+  }
+  xml += "</Manufacturer></Manufacturers></Drivers>";
+  Catalogue cat;
+  ASSERT_TRUE(cat.LoadBytes(Bytes(xml)));
+  const int top = kModels - 1;
+  for (int steps : {0, 1, static_cast<int>(kMaxParentSteps), static_cast<int>(kMaxParentSteps) + 1, top}) {
+    CatalogueRef ref = cat.FindDriver("Native", "m" + std::to_string(top - steps));
+    ASSERT_FALSE(ref.Empty()) << steps;
+    const bool reached = steps <= static_cast<int>(kMaxParentSteps);
+    EXPECT_EQ(GetUsbName(ref), reached ? "USBPRINT\\Top" : "") << steps;
+    EXPECT_EQ(GetLan(ref), !reached) << steps;  // lan="0" up there, else the default
+  }
+  // The index agrees: the usbname finds the top model first in document order only
+  // among those that reach it.
+  EXPECT_EQ(GetName(cat.FindDriverByUsbName("Native", "USBPRINT\\Top")),
+            "m" + std::to_string(top - static_cast<int>(kMaxParentSteps)));
+  for (CatalogueRef ref = cat.FirstDriver("QzntPrt"); !ref.Empty(); ref = cat.NextDriver("QzntPrt", ref))
+    (void)GetCustomPrintTestPage(ref);
+}
+
 }  // namespace
 }  // namespace velmora::catalogue

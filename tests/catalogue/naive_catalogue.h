@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "catalogue/catalogue.h"
 #include "common/text.h"
 
 namespace velmora::catalogue::naive {
@@ -58,6 +59,7 @@ inline std::optional<std::string> Inherited(const pugi::xml_document& doc, pugi:
                                             const char* attribute) {
   std::vector<pugi::xml_node> seen;
   while (d) {
+    if (seen.size() > kMaxParentSteps) return std::nullopt;  // seen: the model and its parents so far
     for (const pugi::xml_node& s : seen) {
       if (s == d) return std::nullopt;
     }

@@ -1,6 +1,8 @@
 // Building windows from layout files: child layouts in a tab container selected by
 // name, styles and includes, custom control classes, language files and their
 // reload, geometry, and malformed files.
+#include <cstdlib>
+
 #include "ui_fixture.h"
 
 namespace velmora::ui::testing {
@@ -293,6 +295,58 @@ TEST_F(LayoutTest, DeepNestingAndABackendFailureAreErrorsToo) {
   // The same object builds fine afterwards.
   EXPECT_TRUE(w.Create("MainFrame.xml")) << w.LastError();
   EXPECT_FALSE(w.Create("MainFrame.xml"));  // once created, not again
+}
+
+// Sizes, paddings and positions anywhere in the int range (found by fuzz/layout_fuzzer):
+// the layout passes once added them up in int and overflowed. Every rectangle must stay
+// within the coordinate range, and children of a flow keep their order.
+TEST_F(LayoutTest, HugeSizesPaddingsAndPositionsLayOutWithoutOverflow) {
+  struct Case {
+    const char* name;
+    const char* xml;
+  };
+  const Case cases[] = {
+      {"horizontal flow", R"(<Window size="400,300"><HorizontalLayout name="flow" childpadding="2000000000">
+         <Label name="a" width="2000000000" padding="2000000000,2000000000,2000000000,2000000000"/>
+         <Label name="b" width="2000000000"/><Label name="c"/></HorizontalLayout></Window>)"},
+      {"vertical flow", R"(<Window size="400,300"><VerticalLayout name="flow" childpadding="2147483647">
+         <Label name="a" height="2147483647" padding="-2147483648,-2147483648,-2147483648,-2147483648"/>
+         <Label name="b" minheight="2147483647"/><Label name="c"/></VerticalLayout></Window>)"},
+      {"window and inset", R"(<Window size="2147483647,2147483647">
+         <Container inset="-2147483648,-2147483648,2147483647,2147483647">
+         <Label name="a" width="2147483647" height="2147483647" padding="2147483647,2147483647,0,0"/>
+         <Label name="b" float="center" width="2147483647" height="2147483647"/></Container></Window>)"},
+      {"floating position", R"(<Window size="400,300"><Container>
+         <Label name="a" float="true" pos="2147483647,2147483647,-2147483648,-2147483648"/>
+         <Label name="b" float="true" pos="-2147483648,-2147483648,2147483647,2147483647" width="2147483647"/>
+         </Container></Window>)"},
+      {"table", R"(<Window size="400,300"><TableLayout columns="2147483647" childpadding="2147483647"
+         itemheight="2147483647"><Option name="a"/><Option name="b"/></TableLayout></Window>)"},
+      {"table rows", R"(<Window size="400,300"><TableLayout columns="1" childpadding="2147483647">
+         <Option name="a" height="2147483647"/><Option name="b" height="2147483647"/><Option name="c"/>
+         </TableLayout></Window>)"},
+  };
+  for (const Case& c : cases) {
+    Window huge;
+    ASSERT_TRUE(huge.CreateFromXml(c.xml)) << c.name << ": " << huge.LastError();
+    huge.Show();
+    drv.Pump();
+    for (const ControlState& s : drv.AllControls(&huge)) {
+      for (int v : {s.rect.left, s.rect.top, s.rect.right, s.rect.bottom}) {
+        EXPECT_LE(std::abs(v), kMaxCoordinate) << c.name << ": " << s.name;
+      }
+    }
+    if (Control* flow = huge.FindControl("flow")) {
+      const bool vertical = flow->IsA("VerticalLayout");
+      auto start = [&](const char* name) {
+        const Rect r = huge.FindControl(name)->GetRect();
+        return vertical ? r.top : r.left;
+      };
+      EXPECT_LE(start("a"), start("b")) << c.name;
+      EXPECT_LE(start("b"), start("c")) << c.name;
+    }
+    huge.Destroy();
+  }
 }
 
 }  // namespace

@@ -228,6 +228,8 @@ TEST_F(WizardTest, LogoComesFromThePackageWhenItHasOne) {
     bool visible;
     int width;
     const char* image;
+    uint32_t pngWidth = 100;
+    const char* svgText = nullptr;  // nullptr: `svg`
   } cases[] = {
       {false, false, false, 40, nullptr},
       {true, false, true, 32 * 100 / 60, "file='images/logo.png'"},
@@ -235,12 +237,18 @@ TEST_F(WizardTest, LogoComesFromThePackageWhenItHasOne) {
       {false, true, true, 48,
        "file='images/logo.svg' dest='0,0,48,32' width='48' height='32' fillcolor='0xFFFFFFFF'  "},
       {true, true, true, 32 * 100 / 60, "file='images/logo.png'"},
+      // Sizes from a hostile package: the scaled width once overflowed its int.
+      {true, false, true, ui::kMaxCoordinate, "file='images/logo.png'", 0x7FFFFFFF},
+      {false, true, true, ui::kMaxCoordinate,
+       "file='images/logo.svg' dest='0,0,268435456,32' width='268435456' height='32' fillcolor='0xFFFFFFFF'  ", 100,
+       R"(<svg width="2147483647" height="1"/>)"},
+      {false, true, false, 40, nullptr, 100, R"(<svg width="1e999" height="20"/>)"},
   };
   for (const auto& c : cases) {
     drv->resources().Remove("images/logo.png");
     drv->resources().Remove("images/logo.svg");
-    if (c.withPng) drv->resources().AddBytes("images/logo.png", png(100, 60));
-    if (c.withSvg) drv->AddResource("images/logo.svg", svg);
+    if (c.withPng) drv->resources().AddBytes("images/logo.png", png(c.pngWidth, 60));
+    if (c.withSvg) drv->AddResource("images/logo.svg", c.svgText != nullptr ? c.svgText : svg);
     frame.reset();
     Open();
     ui::Control* logo = frame->FindControl("mainframe_title_logo");
