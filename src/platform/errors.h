@@ -1,5 +1,13 @@
-// Win32 error numbers the program and the simulated machine use. Every failing port
-// call returns one of these (or any other Win32 error number); 0 is success.
+// The error domains of the ports.
+//
+// - Win32 error numbers (`uint32_t`, the names below): what almost every port call
+//   returns; 0 is success. A failing call returns the number GetLastError (or the
+//   function itself) gives, never 0.
+// - HRESULTs (`HResult`): the calls whose Windows function answers with one
+//   (DeletePrinterDriverPackage, WinVerifyTrust's status). A distinct type, so an
+//   HRESULT can never be compared with or passed as a Win32 error number by mistake.
+// - Configuration-manager codes (CONFIGRET) belong to the device port and get a type of
+//   their own there.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +31,10 @@ enum : uint32_t {
   kErrorFileExists = 80,
   kErrorInvalidParameter = 87,
   kErrorInsufficientBuffer = 122,
+  kErrorInvalidLevel = 124,
+  kErrorBusy = 170,
   kErrorInvalidName = 123,
+  kErrorModNotFound = 126,
   kErrorProcNotFound = 127,
   kErrorDirNotEmpty = 145,
   kErrorAlreadyExists = 183,
@@ -36,6 +47,8 @@ enum : uint32_t {
   kErrorNoSuchPrivilege = 1313,
   kErrorPrivilegeNotHeld = 1314,
   kErrorNoAssociation = 1155,
+  kErrorNotFound = 1168,
+  kErrorCancelled = 1223,
   kErrorDdeFail = 1156,
   kErrorDllNotFound = 1157,
   kErrorResourceDataNotFound = 1812,
@@ -53,14 +66,44 @@ enum : uint32_t {
   kErrorServiceExists = 1073,
   kErrorDuplicateServiceName = 1078,
   kErrorInvalidCommandLine = 1639,
+  kErrorPrinterDriverAlreadyInstalled = 1795,
   kErrorUnknownPort = 1796,
   kErrorUnknownPrinterDriver = 1797,
   kErrorUnknownPrintProcessor = 1798,
   kErrorInvalidPrinterName = 1801,
   kErrorPrinterAlreadyExists = 1802,
+  kErrorInvalidPrinterCommand = 1803,
+  kErrorInvalidDatatype = 1804,
   kErrorInvalidEnvironment = 1805,
+  kErrorInvalidFormName = 1902,
+  kErrorInvalidFormSize = 1903,
+  kErrorUnknownPrintMonitor = 3000,
   kRpcServerUnavailable = 1722,
   kErrorPrinterDriverInUse = 3001,
+  kErrorPrintMonitorAlreadyInstalled = 3006,
+  kErrorPrintMonitorInUse = 3008,
+  kErrorPrinterDriverPackageInUse = 3015,
 };
+
+// An HRESULT. Success codes have the top bit clear (S_OK = 0, S_FALSE = 1).
+enum class HResult : uint32_t {};
+
+inline constexpr HResult kSOk{0};
+// HRESULT_FROM_WIN32: 0 stays 0, anything else becomes 0x8007xxxx.
+constexpr HResult HResultFromWin32(uint32_t error) {
+  return error == 0 ? kSOk : HResult{(error & 0xFFFFu) | 0x80070000u};
+}
+constexpr uint32_t Value(HResult hr) { return static_cast<uint32_t>(hr); }
+constexpr bool Succeeded(HResult hr) { return (Value(hr) & 0x80000000u) == 0; }
+
+// HRESULTs the ports answer with besides HResultFromWin32 of an error number.
+inline constexpr HResult kHrPrinterDriverPackageInUse{0x80070BC7};  // HRESULT_FROM_WIN32(3015)
+inline constexpr HResult kTrustENoSignature{0x800B0100};            // the file carries no signature
+inline constexpr HResult kTrustESubjectFormUnknown{0x800B0003};     // no trust provider knows the file's form
+inline constexpr HResult kTrustEBadDigest{0x80096010};              // the file was changed after signing
+inline constexpr HResult kTrustEExplicitDistrust{0x800B0111};       // the signer is explicitly distrusted
+inline constexpr HResult kCertEUntrustedRoot{0x800B0109};           // the chain ends in an untrusted root
+inline constexpr HResult kCertEExpired{0x800B0101};                 // a certificate of the chain has expired
+inline constexpr HResult kCryptERevoked{0x80092010};                // a certificate of the chain is revoked
 
 }  // namespace velmora::platform

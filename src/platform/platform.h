@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "platform/spooler.h"
 #include "platform/system.h"
+#include "platform/trust.h"
 
 namespace velmora::platform {
 
@@ -24,6 +25,7 @@ struct Platform {
   Services* services = nullptr;
   Processes* processes = nullptr;
   Shell* shell = nullptr;
+  Trust* trust = nullptr;
   Clock* clock = nullptr;
   Console* console = nullptr;
 };

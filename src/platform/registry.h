@@ -40,6 +40,9 @@ class Registry {
   // The key must exist (kErrorFileNotFound otherwise).
   virtual uint32_t SetValue(RegRoot root, const std::string& path, const std::string& name, const RegValue& value) = 0;
   virtual uint32_t DeleteValue(RegRoot root, const std::string& path, const std::string& name) = 0;
+  // RegDeleteKey: deletes a key that has no subkeys (its values go with it);
+  // kErrorAccessDenied when it has subkeys, kErrorFileNotFound when it is missing.
+  virtual uint32_t DeleteKey(RegRoot root, const std::string& path) = 0;
   // Deletes the key with everything below it.
   virtual uint32_t DeleteKeyTree(RegRoot root, const std::string& path) = 0;
   virtual uint32_t EnumSubKeys(RegRoot root, const std::string& path, std::vector<std::string>& names) = 0;

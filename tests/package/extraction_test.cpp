@@ -55,7 +55,8 @@ TEST_F(ExtractionTest, SamplePackageLaysOutTheWorkingFolder) {
 // byte is written or deleted through it. The system folder the links lead to is left
 // as it was.
 TEST_F(ExtractionTest, NothingIsWrittenOrDeletedThroughALink) {
-  const std::string system32 = "C:\\Windows\\System32";
+  // The system folder as the 32-bit program sees it (WOW64 redirects its System32 here).
+  const std::string system32 = "C:\\Windows\\SysWOW64";
   const struct {
     const char* what;
     std::string link;  // relative to the working folder ("" = the working folder itself)

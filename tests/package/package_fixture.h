@@ -28,7 +28,7 @@ namespace velmora::testing {
 
 // A files port in front of the machine's own that records every call that changes
 // the drives: "create <path>" (Open with CreateAlways, CreateNew or OpenAlways),
-// "folder <path>", "tree <path>", "rmdir <path>", "delete <path>".
+// "folder <path>", "tree <path>", "rmdir <path>", "delete <path>", "copy <target>".
 class RecordingFiles : public platform::Files {
  public:
   explicit RecordingFiles(platform::Files& inner) : inner_(inner) {}
@@ -59,6 +59,12 @@ class RecordingFiles : public platform::Files {
     if (disposition != platform::CreateDisposition::OpenExisting) Note("create", path, error);
     return file;
   }
+  uint32_t CopyFile(const std::string& source, const std::string& target, bool failIfExists) override {
+    return Note("copy", target, inner_.CopyFile(source, target, failIfExists));
+  }
+  uint32_t SystemFolder(std::string& path) override { return inner_.SystemFolder(path); }
+  uint32_t DisableWow64FsRedirection(uintptr_t& previous) override { return inner_.DisableWow64FsRedirection(previous); }
+  uint32_t RevertWow64FsRedirection(uintptr_t previous) override { return inner_.RevertWow64FsRedirection(previous); }
   // How often the path was opened for writing.
   size_t Creations(const std::string& path) const {
     return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& c) {

@@ -44,11 +44,16 @@ TEST_F(SimPortMonitorsTest, TheRegistryKeyIsThePort) {
   // Deleting the key removes the port.
   ASSERT_EQ(ports.registry->DeleteKeyTree(RegRoot::LocalMachine, std::string(kTcpPorts) + "\\ip_10.0.0.7"), kOk);
   EXPECT_EQ(MonitorOf("IP_10.0.0.7"), "");
-  // The monitor's keys of other kinds hold no ports of theirs.
+  // The USB monitor keeps its ports there too (listed under its port monitor's name);
+  // the keys of other monitors hold no ports of theirs.
   ASSERT_EQ(ports.registry->CreateKey(RegRoot::LocalMachine,
                                       "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\USB Monitor\\Ports\\USB009"),
             kOk);
-  EXPECT_EQ(MonitorOf("USB009"), "");
+  EXPECT_EQ(MonitorOf("USB009"), "Dynamic Print Monitor");
+  ASSERT_EQ(ports.registry->CreateKey(RegRoot::LocalMachine,
+                                      "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\WSD Port\\Ports\\WSD-9"),
+            kOk);
+  EXPECT_EQ(MonitorOf("WSD-9"), "");
 }
 
 TEST_F(SimPortMonitorsTest, ScenarioPortsOfTheMonitorAreItsKeys) {

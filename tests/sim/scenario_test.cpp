@@ -96,11 +96,33 @@ TEST_F(SimScenarioTest, SaveThenLoadGivesTheSameMachine) {
     s.modules.push_back({"extra.dll", {}});
     s.FindService("Spooler")->state = kServicePaused;
     s.services.push_back({"DrvInstallerSvc", "Installer \"service\"", "\"C:\\x y\\svc.exe\"", 0x10, kStartDisabled, 7});
-    s.spooler.ports.push_back({"USB002", "Dynamic Print Monitor", "Virtual printer port for USB", 3, 9});
-    s.spooler.drivers.push_back({"Windows ARM64", "Drv\tTab", 4});
+    // (USB ports are the USB monitor's registry keys: a port of the WSD monitor is one of
+    // the spooler's own list with every field of its own.)
+    s.spooler.ports.push_back({"WSD-7F3A", "WSD Port", "WSD Port", 3, 9});
+    SimDriver driver;
+    driver.info.environment = "Windows ARM64";
+    driver.info.name = "Drv\tTab";
+    driver.info.version = 4;
+    s.spooler.drivers.push_back(driver);
     SimPrinter p;
-    p.info = {"",  "Printer\nTwo", "share", "USB002", "Drv", "comment", "loc", "sep", "winprint", "RAW",
-              "p", 0x240,          2,       3,        60,    120,       0x80,  4,     9};
+    p.info.printerName = "Printer\nTwo";
+    p.info.shareName = "share";
+    p.info.portName = "WSD-7F3A";
+    p.info.driverName = "Drv";
+    p.info.comment = "comment";
+    p.info.location = "loc";
+    p.info.sepFile = "sep";
+    p.info.printProcessor = "winprint";
+    p.info.datatype = "RAW";
+    p.info.parameters = "p";
+    p.info.attributes = 0x240;
+    p.info.priority = 2;
+    p.info.defaultPriority = 3;
+    p.info.startTime = 60;
+    p.info.untilTime = 120;
+    p.info.status = 0x80;
+    p.info.jobs = 4;
+    p.info.averagePPM = 9;
     s.spooler.printers.push_back(p);
     s.spooler.defaultPrinter = "Printer\nTwo";
     s.shortNames.push_back({"c:\\users", "Administrator", "ADMINI~1"});
@@ -175,7 +197,7 @@ TEST_F(SimScenarioTest, ListItemsMergeIntoTheBaseAndCanBeRemoved) {
     <services><service name="spooler" state="stopped"/></services>
     <modules><module name="BTHPROPS.CPL" remove="true"/></modules>
     <privileges><privilege name="SeLoadDriverPrivilege" remove="true"/></privileges>
-    <spooler><ports><port name="COM3:" remove="true"/><port name="USB001" monitor="Dynamic Print Monitor"/></ports></spooler>
+    <spooler><ports><port name="COM3:" remove="true"/><port name="WSD-01" monitor="WSD Port"/></ports></spooler>
     <registry><key path="HKLM\HARDWARE" remove="true"/></registry>
   </machine>)");
   std::vector<PortInfo2> list;
@@ -188,8 +210,8 @@ TEST_F(SimScenarioTest, ListItemsMergeIntoTheBaseAndCanBeRemoved) {
   EXPECT_NE(ports.system->LoadModule("WinSpool.drv"), 0u);
   EXPECT_EQ(ports.system->EnablePrivilege("SeLoadDriverPrivilege"), kErrorNotAllAssigned);
   EXPECT_EQ(s.spooler.FindPort("COM3:"), nullptr);
-  ASSERT_NE(s.spooler.FindPort("usb001"), nullptr);
-  EXPECT_EQ(s.spooler.FindPort("USB001")->description, "Local Port");
+  ASSERT_NE(s.spooler.FindPort("wsd-01"), nullptr);
+  EXPECT_EQ(s.spooler.FindPort("WSD-01")->description, "Local Port");
   EXPECT_EQ(s.localMachine.FindSubkey("HARDWARE"), nullptr);
   EXPECT_NE(s.localMachine.FindSubkey("SOFTWARE"), nullptr);
 

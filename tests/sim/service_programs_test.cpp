@@ -42,8 +42,9 @@ TEST_F(SimServiceProgramsTest, TheProgramMustBeOnTheDrives) {
   Write("C:\\Program Files\\Velmora Svc\\svc.exe", "MZ");
   ASSERT_EQ(ports.files->CreateFolder("C:\\Tools"), kOk);
   Write("C:\\Tools\\run.exe", "MZ");
-  ASSERT_EQ(ports.files->CreateFolderTree("C:\\Windows\\System32\\drivers"), kOk);
-  Write("C:\\Windows\\System32\\drivers\\velmora.sys", "MZ");
+  // The 32-bit program reaches the real System32 as Sysnative (WOW64 redirects System32).
+  ASSERT_EQ(ports.files->CreateFolderTree("C:\\Windows\\Sysnative\\drivers"), kOk);
+  Write("C:\\Windows\\Sysnative\\drivers\\velmora.sys", "MZ");
   struct Case {
     const char* binaryPath;
     uint32_t type;

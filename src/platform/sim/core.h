@@ -20,6 +20,7 @@
 #include "platform/sim/shell/sim_shell.h"
 #include "platform/sim/spooler/sim_spooler.h"
 #include "platform/sim/system/sim_system.h"
+#include "platform/sim/trust/sim_trust.h"
 
 namespace velmora::sim {
 
@@ -57,14 +58,28 @@ class Core : public std::enable_shared_from_this<Core> {
   SimProcesses processes{*this};
   SimServices services{*this};
   SimShell shell{*this};
+  SimTrust trust{*this};
 
   // Brings everything that changes with the clock up to the clock's present
   // (timed_state.cpp). Every call that reads timed state runs it first (lock held).
   void AdvanceToPresent();
 
   // Resolves a Windows path on the drives (locks). Links on the way are followed;
-  // a link that is the last component only when `followLast`.
+  // a link that is the last component only when `followLast`. This is the native view
+  // of the system's own services (the service control manager, the spooler, scenario
+  // files): no file-system redirection.
   ResolvedPath Resolve(const std::string& windowsPath, bool followLast = true);
+  // The same path as the program's calling thread sees it: for a process under WOW64
+  // with redirection on for this thread, <Windows>\System32 is <Windows>\SysWOW64
+  // (except its exempt subfolders) and <Windows>\Sysnative the real System32.
+  ResolvedPath ResolveForProgram(const std::string& windowsPath, bool followLast = true);
+  // Whether the calling thread's accesses to System32 are redirected now (lock held).
+  bool RedirectsThisThread();
+
+ private:
+  ResolvedPath ResolveIn(const std::string& windowsPath, bool followLast, bool redirect);
+
+ public:
 };
 
 struct Machine::Impl {

@@ -21,6 +21,8 @@ constexpr KindRule kKinds[] = {
     {HandleKind::Module, 0x10000000, 0x10000, true},
     {HandleKind::Mutex, 0x1000, 4, false},  // object names are case-sensitive
     {HandleKind::File, 0x2000, 4, true},
+    {HandleKind::Printer, 0x00A10000, 8, true},  // spooler handles are addresses too
+    {HandleKind::Xcv, 0x00A20000, 8, true},
 };
 
 const KindRule& RuleOf(HandleKind kind) {
@@ -61,6 +63,11 @@ bool HandleTable::Close(uintptr_t handle, HandleKind kind) {
   if (it == entries_.end() || it->second.kind != kind) return false;
   entries_.erase(it);
   return true;
+}
+
+void HandleTable::RenameObject(HandleKind kind, std::string_view object, const std::string& renamed) {
+  for (auto& [h, e] : entries_)
+    if (e.kind == kind && SameObject(kind, e.object, object)) e.object = renamed;
 }
 
 size_t HandleTable::Count(HandleKind kind) const {

@@ -17,6 +17,8 @@ enum class HandleKind : uint8_t {
   Module,          // LoadLibrary; object = the module's file name; counted references
   Mutex,           // CreateMutex; object = the name ("" = unnamed)
   File,            // CreateFile; object = the file's long path in lower case
+  Printer,         // OpenPrinter / AddPrinter; object = the printer's name
+  Xcv,             // OpenPrinter(",XcvMonitor <name>"); object = the monitor's name
 };
 
 struct HandleEntry {
@@ -38,6 +40,8 @@ class HandleTable {
   uintptr_t FindObject(HandleKind kind, std::string_view object) const;
   // Closes a handle of that kind; false when there is none.
   bool Close(uintptr_t handle, HandleKind kind);
+  // Every open handle of the kind for `object` now stands for `renamed`.
+  void RenameObject(HandleKind kind, std::string_view object, const std::string& renamed);
   // Open handles of the kind, of one object or of all.
   size_t Count(HandleKind kind) const;
   size_t Count(HandleKind kind, std::string_view object) const;

@@ -30,6 +30,27 @@ Machine::Machine(const std::string& filesRoot) : impl_(std::make_unique<Impl>())
 
 Machine::~Machine() = default;
 
+std::vector<std::string> Machine::SpoolerDialogs() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.dialogs;
+}
+
+void Machine::AnswerSpoolerDialogs(bool confirm, const std::string& portName) {
+  std::lock_guard lock(impl_->core->mutex);
+  impl_->core->state.session.dialogsConfirm = confirm;
+  impl_->core->state.session.dialogPortName = portName;
+}
+
+std::vector<std::string> Machine::PrinterCommands() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.printerCommands;
+}
+
+std::vector<std::string> Machine::PrinterNotifications() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.printerNotifications;
+}
+
 platform::Platform Machine::Ports() {
   Core& c = *impl_->core;
   platform::Platform p;
@@ -40,6 +61,7 @@ platform::Platform Machine::Ports() {
   p.processes = &c.processes;
   p.services = &c.services;
   p.shell = &c.shell;
+  p.trust = &c.trust;
   p.clock = &c.clock;
   return p;
 }

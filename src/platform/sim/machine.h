@@ -95,6 +95,15 @@ class Machine {
   std::vector<uint32_t> Broadcasts() const;
   // The access mask asked by every OpenSCManager call, in order.
   std::vector<uint32_t> ServiceManagerOpens() const;
+  // The dialogs spooler calls showed ("AddPort|<monitor>", "ConfigurePort|<port>",
+  // "DocumentProperties|<printer>"), in order, and how the user answers the next ones:
+  // OK or Cancel, and the port name typed into a monitor's add-port dialog.
+  std::vector<std::string> SpoolerDialogs() const;
+  void AnswerSpoolerDialogs(bool confirm, const std::string& portName = "");
+  // The shell's printer commands ("action|printer|second|modal") and printer change
+  // notifications (the printer names), in order.
+  std::vector<std::string> PrinterCommands() const;
+  std::vector<std::string> PrinterNotifications() const;
 
   // Direct access to the state for tests and scenario set-up. Lock with Lock().
   MachineState& State();

@@ -8,6 +8,7 @@
 // folder (Machine::FilesRoot) and persist on their own.
 #pragma once
 
+#include "platform/sim/devices/devices_state.h"
 #include "platform/sim/files/files_state.h"
 #include "platform/sim/handles.h"
 #include "platform/sim/names.h"
@@ -16,16 +17,17 @@
 #include "platform/sim/shell/shell_state.h"
 #include "platform/sim/spooler/spooler_state.h"
 #include "platform/sim/system/system_state.h"
+#include "platform/sim/trust/trust_state.h"
 
 namespace velmora::sim {
 
 // What lives only while the process runs: every open handle, and what each service
 // records.
-struct Session : SystemSession, ServicesSession, ShellSession {
+struct Session : SystemSession, ServicesSession, ShellSession, SpoolerSession, FilesSession {
   HandleTable handles;
 };
 
-struct MachineState : SystemState, RegistryState, ServicesState, SpoolerPart, FilesState {
+struct MachineState : SystemState, RegistryState, ServicesState, SpoolerPart, FilesState, DevicesState, TrustState {
   Session session;  // not persisted
 
   // A clean Windows 10 x64 (build 19045) with the spooler running.

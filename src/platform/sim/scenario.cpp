@@ -35,7 +35,8 @@ bool LoadClock(Reader& reader, const pugi::xml_node& n, MachineState&, Extras& e
 // by SaveDocument (it is not part of the state).
 std::vector<Section> AllSections() {
   std::vector<Section> all;
-  for (auto part : {SystemSections(), ServicesSections(), SpoolerSections(), RegistrySections(), FilesSections()})
+  for (auto part : {SystemSections(), ServicesSections(), SpoolerSections(), DevicesSections(), TrustSections(),
+                    RegistrySections(), FilesSections()})
     all.insert(all.end(), part.begin(), part.end());
   all.push_back({"clock", LoadClock, [](pugi::xml_node&, const MachineState&, uint64_t) {}});
   return all;
@@ -49,7 +50,8 @@ bool LoadRecord(Reader& reader, const pugi::xml_node& node, std::span<const Fiel
 
 std::vector<RecordTable> AllRecordTables() {
   std::vector<RecordTable> all;
-  for (auto part : {SystemTables(), ServicesTables(), SpoolerTables(), RegistryTables(), FilesTables()})
+  for (auto part : {SystemTables(), ServicesTables(), SpoolerTables(), DevicesTables(), TrustTables(), RegistryTables(),
+                    FilesTables()})
     all.insert(all.end(), part.begin(), part.end());
   return all;
 }

@@ -9,9 +9,9 @@ namespace velmora::sim::codec {
 
 namespace {
 
-std::string JoinWords(const std::vector<std::string>& words) {
+std::string JoinWords(const std::vector<std::string>& words, char separator) {
   std::string out;
-  for (const auto& w : words) out += (out.empty() ? "" : " ") + w;
+  for (size_t i = 0; i < words.size(); ++i) out += (i ? std::string(1, separator) : std::string()) + words[i];
   return out;
 }
 
@@ -26,6 +26,7 @@ bool SameValue(const Field& f, const void* a, const void* b) {
     case Kind::Choice: return f.get(a) == f.get(b);
     case Kind::Flag: return *FlagOf(f, x) == *FlagOf(f, y);
     case Kind::Words: return *WordsOf(f, x) == *WordsOf(f, y);
+    case Kind::Bytes: return *BytesOf(f, x) == *BytesOf(f, y);
     case Kind::Custom: return f.same(a, b);
   }
   return false;
@@ -68,7 +69,8 @@ void WriteFields(pugi::xml_node& node, std::span<const Field> fields, const void
         break;
       }
       case Kind::Flag: text = *FlagOf(f, r) ? "true" : "false"; break;
-      case Kind::Words: text = JoinWords(*WordsOf(f, r)); break;
+      case Kind::Words: text = JoinWords(*WordsOf(f, r), f.separator); break;
+      case Kind::Bytes: text = HexBytes(*BytesOf(f, r)); break;
       case Kind::Custom: f.write(node, record); continue;
     }
     node.append_attribute(f.attribute).set_value(text.c_str());

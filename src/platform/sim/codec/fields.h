@@ -31,7 +31,8 @@ enum class Kind : uint8_t {
   Number,  // an unsigned integer (or enum), decimal or 0x hexadecimal
   Flag,    // bool: true/false (also 1/0, yes/no)
   Choice,  // a number written by its name from a table
-  Words,   // std::vector<std::string>, blank separated
+  Words,   // std::vector<std::string>, blank separated (or by `separator`)
+  Bytes,   // std::vector<uint8_t>, hexadecimal
   Custom,  // read and written by functions of its own
 };
 
@@ -52,6 +53,7 @@ struct Field {
   std::span<const NamedNumber> aliases; // Choice: further names read
   uint64_t max = 0;                     // Number/Choice: the largest value
   const char* sample = "";              // an attribute text that loads a non-default value
+  char separator = ' ';                 // Words: what separates the items
 
   // Access to the member of a record (type-erased; the factories below type-check).
   void* (*member)(void* record) = nullptr;  // the member itself
@@ -72,6 +74,9 @@ inline std::vector<std::string>* WordsOf(const Field& f, void* record) {
   return static_cast<std::vector<std::string>*>(f.member(record));
 }
 inline bool* FlagOf(const Field& f, void* record) { return static_cast<bool*>(f.member(record)); }
+inline std::vector<uint8_t>* BytesOf(const Field& f, void* record) {
+  return static_cast<std::vector<uint8_t>*>(f.member(record));
+}
 
 // Whether the field's member holds the same value in both records.
 bool SameValue(const Field& field, const void* a, const void* b);
@@ -237,6 +242,29 @@ constexpr Field Words(const char* attribute, Save save = Save::Always, const cha
   static_assert(std::is_same_v<MemberType<R, Path...>, std::vector<std::string>>,
                 "a Words field needs a std::vector<std::string> member");
   Field f{attribute, Kind::Words, save};
+  f.sample = sample;
+  f.member = &MemberAt<R, Path...>;
+  f.top = &TopAt<R, Path...>;
+  f.depth = sizeof...(Path);
+  return f;
+}
+
+// A list of names that may hold blanks (file names, driver names), '|' separated:
+// List<&SimDriver::info, &DriverInfo::dependentFiles>("dependentFiles").
+template <auto... Path>
+constexpr Field List(const char* attribute, Save save = Save::Always, const char* sample = "One 1|Two 2") {
+  Field f = Words<Path...>(attribute, save, sample);
+  f.separator = '|';
+  return f;
+}
+
+// Raw bytes written as hexadecimal: Bytes<&SimThing::data>("hex").
+template <auto... Path>
+constexpr Field Bytes(const char* attribute, Save save = Save::Always, const char* sample = "01ff") {
+  using R = Record<Path...>;
+  static_assert(std::is_same_v<MemberType<R, Path...>, std::vector<uint8_t>>,
+                "a Bytes field needs a std::vector<uint8_t> member");
+  Field f{attribute, Kind::Bytes, save};
   f.sample = sample;
   f.member = &MemberAt<R, Path...>;
   f.top = &TopAt<R, Path...>;

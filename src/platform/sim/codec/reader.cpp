@@ -85,11 +85,25 @@ bool Reader::ReadField(const pugi::xml_node& n, const Field& f, const char* text
     case Kind::Words: {
       auto& words = *WordsOf(f, record);
       words.clear();
+      if (f.separator != ' ') {
+        std::string_view rest = text;
+        while (!rest.empty()) {
+          size_t end = rest.find(f.separator);
+          std::string_view w = rest.substr(0, end);
+          if (!w.empty()) words.emplace_back(w);
+          rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+        return true;
+      }
       std::istringstream in(text);
       std::string w;
       while (in >> w) words.push_back(w);
       return true;
     }
+    case Kind::Bytes:
+      if (!ParseHexBytes(text, *BytesOf(f, record)))
+        return Fail(n, "attribute \"" + name + "\" is not hexadecimal bytes: \"" + text + "\"");
+      return true;
     case Kind::Number: {
       uint64_t v;
       if (!ParseUnsigned(text, f.max, v))

@@ -32,6 +32,8 @@ std::span<const Section> ServicesSections();  // services
 std::span<const Section> SpoolerSections();   // spooler (monitors, ports, drivers, printers)
 std::span<const Section> RegistrySections();  // registry
 std::span<const Section> FilesSections();     // shortNames, files
+std::span<const Section> DevicesSections();   // devices
+std::span<const Section> TrustSections();     // signatures
 
 // Every record table of the document, for the round-trip test.
 std::vector<RecordTable> SystemTables();
@@ -39,6 +41,8 @@ std::vector<RecordTable> ServicesTables();
 std::vector<RecordTable> SpoolerTables();
 std::vector<RecordTable> RegistryTables();
 std::vector<RecordTable> FilesTables();
+std::vector<RecordTable> DevicesTables();
+std::vector<RecordTable> TrustTables();
 std::vector<RecordTable> AllRecordTables();
 
 // The last item of a list (where a document's one item lands), or null.

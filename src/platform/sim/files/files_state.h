@@ -2,7 +2,9 @@
 // and the reparse points (junctions and symbolic links).
 #pragma once
 
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmora::sim {
@@ -36,6 +38,12 @@ struct FilesState {
   // The link at a long path in lower case (as FolderKey gives it), or null.
   const FileLink* FindLink(const std::string& key) const;
   bool RemoveLink(const std::string& key);
+};
+
+// What the files keep while the process runs: the threads that switched WOW64's
+// file-system redirection off (Wow64DisableWow64FsRedirection).
+struct FilesSession {
+  std::map<std::thread::id, bool> fsRedirectionOff;
 };
 
 }  // namespace velmora::sim

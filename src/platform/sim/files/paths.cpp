@@ -5,6 +5,7 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "common/text.h"
 #include "platform/errors.h"
@@ -275,6 +276,51 @@ void AssignShortNames(Core& core, const std::string& folderKey, const fs::path& 
 }
 
 ResolvedPath Core::Resolve(const std::string& windowsPath, bool followLast) {
+  return ResolveIn(windowsPath, followLast, false);
+}
+
+ResolvedPath Core::ResolveForProgram(const std::string& windowsPath, bool followLast) {
+  std::lock_guard lock(mutex);
+  return ResolveIn(windowsPath, followLast, RedirectsThisThread());
+}
+
+bool Core::RedirectsThisThread() {
+  std::lock_guard lock(mutex);
+  if (!RunsUnderWow64(state.os)) return false;
+  auto it = state.session.fsRedirectionOff.find(std::this_thread::get_id());
+  return it == state.session.fsRedirectionOff.end() || !it->second;
+}
+
+namespace {
+
+// The subfolders of System32 that WOW64 does not redirect.
+bool ExemptFromRedirection(const std::vector<std::string>& comps, size_t system32) {
+  if (comps.size() <= system32 + 1) return false;
+  const std::string& sub = comps[system32 + 1];
+  for (const char* exempt : {"catroot", "catroot2", "driverstore", "logfiles", "spool"})
+    if (text::EqualsNoCase(sub, exempt)) return true;
+  return text::EqualsNoCase(sub, "drivers") && comps.size() > system32 + 2 && text::EqualsNoCase(comps[system32 + 2], "etc");
+}
+
+// WOW64's file-system redirection on a normalised absolute path: System32 is SysWOW64
+// (but for its exempt subfolders), Sysnative is the real System32.
+void Redirect(const std::string& windowsFolder, char drive, std::vector<std::string>& comps) {
+  char windowsDrive = 'C';
+  std::vector<std::string> windows;
+  if (!SplitAbsolute(windowsFolder, windowsDrive, windows) || windowsDrive != drive) return;
+  const size_t at = windows.size();
+  if (comps.size() <= at) return;
+  for (size_t i = 0; i < at; ++i)
+    if (!text::EqualsNoCase(comps[i], windows[i])) return;
+  if (text::EqualsNoCase(comps[at], "System32") && !ExemptFromRedirection(comps, at))
+    comps[at] = "SysWOW64";
+  else if (text::EqualsNoCase(comps[at], "Sysnative"))
+    comps[at] = "System32";
+}
+
+}  // namespace
+
+ResolvedPath Core::ResolveIn(const std::string& windowsPath, bool followLast, bool redirect) {
   std::lock_guard lock(mutex);  // short names are given out while resolving
   ResolvedPath r;
   std::string p = windowsPath;
@@ -342,6 +388,7 @@ ResolvedPath Core::Resolve(const std::string& windowsPath, bool followLast) {
     comps.push_back(std::move(c));
   }
   r.trailingSeparator = !rest.empty() && rest.back() == '\\' && !comps.empty();
+  if (redirect) Redirect(state.program.windowsFolder, r.drive, comps);
 
   // The walk starts again at the target of every link on the way.
   int hops = 0;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "common/text.h"
 #include "platform/errors.h"
@@ -118,7 +119,7 @@ uint32_t SimFiles::ProgramFilesFolder(std::string& path) {
 
 uint32_t SimFiles::ShortPath(const std::string& path, std::string& shortPath) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
+  ResolvedPath r = core_.ResolveForProgram(path);
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   // The drive letter stays as written.
@@ -147,7 +148,7 @@ uint32_t SimFiles::ShortPath(const std::string& path, std::string& shortPath) {
 
 uint32_t SimFiles::CreateFolder(const std::string& path) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
+  ResolvedPath r = core_.ResolveForProgram(path);
   if (r.error) return r.error;
   if (r.IsRoot()) return kErrorAccessDenied;
   if (r.Exists()) return kErrorAlreadyExists;
@@ -159,7 +160,7 @@ uint32_t SimFiles::CreateFolder(const std::string& path) {
 
 uint32_t SimFiles::CreateFolderTree(const std::string& path) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
+  ResolvedPath r = core_.ResolveForProgram(path);
   if (r.error) return r.error;
   if (!r.absolute) return kErrorBadPathname;
   if (r.Exists()) return r.lastFoundIsFolder ? kErrorAlreadyExists : kErrorFileExists;
@@ -171,7 +172,7 @@ uint32_t SimFiles::CreateFolderTree(const std::string& path) {
 
 uint32_t SimFiles::RemoveFolder(const std::string& path) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path, false);
+  ResolvedPath r = core_.ResolveForProgram(path, false);
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   if (r.IsRoot()) return kErrorAccessDenied;
@@ -190,7 +191,7 @@ uint32_t SimFiles::RemoveFolder(const std::string& path) {
 
 uint32_t SimFiles::DeleteFile(const std::string& path) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path, false);
+  ResolvedPath r = core_.ResolveForProgram(path, false);
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   if (r.lastFoundIsFolder) return kErrorAccessDenied;
@@ -209,7 +210,7 @@ uint32_t SimFiles::DeleteFile(const std::string& path) {
 uint32_t SimFiles::ListFolder(const std::string& folder, std::vector<FolderEntry>& entries) {
   entries.clear();
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(folder);
+  ResolvedPath r = core_.ResolveForProgram(folder);
   if (r.error) return r.error;
   if (!r.IsFolder()) return kErrorPathNotFound;
   if (!r.IsRoot()) {
@@ -227,7 +228,7 @@ uint32_t SimFiles::ListFolder(const std::string& folder, std::vector<FolderEntry
 
 bool SimFiles::Exists(const std::string& path, bool* isFolder) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path, false);
+  ResolvedPath r = core_.ResolveForProgram(path, false);
   if (!r.Exists()) return false;
   if (isFolder) *isFolder = r.lastFoundIsFolder;
   return true;
@@ -235,7 +236,7 @@ bool SimFiles::Exists(const std::string& path, bool* isFolder) {
 
 uint32_t SimFiles::GetAttributes(const std::string& path, uint32_t& attributes) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path, false);
+  ResolvedPath r = core_.ResolveForProgram(path, false);
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   attributes = r.lastFoundIsFolder ? kFileAttributeDirectory : kFileAttributeArchive;
@@ -245,7 +246,7 @@ uint32_t SimFiles::GetAttributes(const std::string& path, uint32_t& attributes) 
 
 std::unique_ptr<File> SimFiles::Open(const std::string& path, CreateDisposition disposition, uint32_t& error) {
   std::lock_guard lock(core_.mutex);
-  ResolvedPath r = core_.Resolve(path);
+  ResolvedPath r = core_.ResolveForProgram(path);
   error = r.error;
   if (error) return nullptr;
   bool exists = r.Exists();
@@ -302,6 +303,54 @@ std::unique_ptr<File> SimFiles::Open(const std::string& path, CreateDisposition 
     return nullptr;
   }
   return file;
+}
+
+uint32_t SimFiles::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
+  std::lock_guard lock(core_.mutex);
+  ResolvedPath from = core_.ResolveForProgram(source);
+  if (from.error) return from.error;
+  if (!from.Exists()) return from.MissingError();
+  if (from.lastFoundIsFolder) return kErrorAccessDenied;
+  ResolvedPath to = core_.ResolveForProgram(target);
+  if (to.error) return to.error;
+  if (to.IsRoot() || to.IsFolder()) return kErrorAccessDenied;
+  if (!to.ParentIsFolder()) return kErrorPathNotFound;
+  if (to.Exists() && failIfExists) return kErrorFileExists;
+  const std::string fromKey = text::ToLower(from.WindowsPath());
+  const std::string toKey = text::ToLower(to.WindowsPath());
+  auto& handles = core_.state.session.handles;
+  // The source is read sharing reading, the target written: an open handle of ours
+  // (read-write, sharing reading) stands in the way of both, as does copying onto itself.
+  if (handles.Count(HandleKind::File, fromKey) || (to.Exists() && handles.Count(HandleKind::File, toKey)) ||
+      fromKey == toKey)
+    return kErrorSharingViolation;
+  std::error_code ec;
+  std::filesystem::copy_file(from.host, to.host, std::filesystem::copy_options::overwrite_existing, ec);
+  return HostError(ec);
+}
+
+uint32_t SimFiles::SystemFolder(std::string& path) {
+  std::lock_guard lock(core_.mutex);
+  path = core_.state.program.windowsFolder + "\\system32";
+  return kOk;
+}
+
+uint32_t SimFiles::DisableWow64FsRedirection(uintptr_t& previous) {
+  std::lock_guard lock(core_.mutex);
+  if (!core_.state.os.hasIsWow64Process) return kErrorProcNotFound;  // systems before XP SP2 / Server 2003 SP1
+  if (!RunsUnderWow64(core_.state.os)) return kErrorInvalidFunction;
+  bool& off = core_.state.session.fsRedirectionOff[std::this_thread::get_id()];
+  previous = off ? 1 : 0;
+  off = true;
+  return kOk;
+}
+
+uint32_t SimFiles::RevertWow64FsRedirection(uintptr_t previous) {
+  std::lock_guard lock(core_.mutex);
+  if (!core_.state.os.hasIsWow64Process) return kErrorProcNotFound;
+  if (!RunsUnderWow64(core_.state.os)) return kErrorInvalidFunction;
+  core_.state.session.fsRedirectionOff[std::this_thread::get_id()] = previous != 0;
+  return kOk;
 }
 
 }  // namespace velmora::sim

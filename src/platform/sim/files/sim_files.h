@@ -66,6 +66,10 @@ class SimFiles : public platform::Files {
   uint32_t GetAttributes(const std::string& path, uint32_t& attributes) override;
   std::unique_ptr<platform::File> Open(const std::string& path, platform::CreateDisposition disposition,
                                        uint32_t& error) override;
+  uint32_t CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
+  uint32_t SystemFolder(std::string& path) override;
+  uint32_t DisableWow64FsRedirection(uintptr_t& previous) override;
+  uint32_t RevertWow64FsRedirection(uintptr_t previous) override;
 
  private:
   Core& core_;

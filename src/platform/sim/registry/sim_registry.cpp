@@ -52,6 +52,21 @@ uint32_t SimRegistry::DeleteValue(RegRoot root, const std::string& path, const s
   return key->RemoveValue(name) ? platform::kOk : platform::kErrorFileNotFound;
 }
 
+uint32_t SimRegistry::DeleteKey(RegRoot root, const std::string& path) {
+  std::vector<std::string> parts;
+  if (!SplitKeyPath(root, path, parts)) return kErrorBadPathname;
+  std::lock_guard lock(core_.mutex);
+  if (parts.empty()) return platform::kErrorAccessDenied;  // a root is no key to delete
+  std::string last = parts.back();
+  parts.pop_back();
+  RegistryKey* parent = core_.state.FindKey(root, parts);
+  RegistryKey* key = parent ? parent->FindSubkey(last) : nullptr;
+  if (!key) return platform::kErrorFileNotFound;
+  if (!key->subkeys.empty()) return platform::kErrorAccessDenied;  // RegDeleteKey leaves keys with subkeys
+  parent->RemoveSubkey(last);
+  return platform::kOk;
+}
+
 uint32_t SimRegistry::DeleteKeyTree(RegRoot root, const std::string& path) {
   std::vector<std::string> parts;
   if (!SplitKeyPath(root, path, parts)) return kErrorBadPathname;

@@ -16,6 +16,7 @@ class SimRegistry : public platform::Registry {
   uint32_t SetValue(platform::RegRoot root, const std::string& path, const std::string& name,
                     const platform::RegValue& value) override;
   uint32_t DeleteValue(platform::RegRoot root, const std::string& path, const std::string& name) override;
+  uint32_t DeleteKey(platform::RegRoot root, const std::string& path) override;
   uint32_t DeleteKeyTree(platform::RegRoot root, const std::string& path) override;
   uint32_t EnumSubKeys(platform::RegRoot root, const std::string& path, std::vector<std::string>& names) override;
   uint32_t EnumValueNames(platform::RegRoot root, const std::string& path, std::vector<std::string>& names) override;

@@ -70,7 +70,7 @@ bool FindUnquotedProgram(Core& core, const std::string& line, const std::vector<
 }  // namespace
 
 uint32_t FindProgramFile(Core& core, const std::string& path) {
-  ResolvedPath r = core.Resolve(path);
+  ResolvedPath r = core.ResolveForProgram(path);
   if (r.error) return r.error;
   if (!r.Exists()) return r.MissingError();
   return r.lastFoundIsFolder ? static_cast<uint32_t>(kErrorAccessDenied) : static_cast<uint32_t>(kOk);
@@ -131,7 +131,7 @@ ShellTarget FindShellTarget(Core& core, const std::string& file) {
     }
   }
   auto found = [&](const std::string& path, bool* isFolder) {
-    ResolvedPath r = core.Resolve(path);
+    ResolvedPath r = core.ResolveForProgram(path);
     if (!r.Exists()) return false;
     *isFolder = r.lastFoundIsFolder;
     return true;
@@ -155,7 +155,7 @@ ShellTarget FindShellTarget(Core& core, const std::string& file) {
   if (HasFolder(file)) {
     for (const auto& name : names)
       if (found(name, &isFolder)) return classify(name, isFolder);
-    ResolvedPath r = core.Resolve(file);
+    ResolvedPath r = core.ResolveForProgram(file);
     t.error = r.error ? r.error : r.MissingError();
     return t;
   }

@@ -18,6 +18,9 @@ namespace {
 // The system's own programs below the Windows folder: the spooler service's program,
 // the service control program, the shell.
 constexpr const char* kSystemPrograms[] = {"System32\\spoolsv.exe", "System32\\sc.exe", "explorer.exe"};
+// The 32-bit programs a 64-bit system also has in SysWOW64, where a 32-bit program
+// finds them while WOW64 redirects its System32.
+constexpr const char* kWow64Programs[] = {"SysWOW64\\sc.exe"};
 
 }  // namespace
 
@@ -52,6 +55,8 @@ void EnsureStandardFiles(Core& core) {
     std::lock_guard lock(core.mutex);
     programs.push_back(core.state.ModulePath());
     for (const char* p : kSystemPrograms) programs.push_back(core.state.program.windowsFolder + "\\" + p);
+    if (core.state.os.nativeMachine != kMachineI386)
+      for (const char* p : kWow64Programs) programs.push_back(core.state.program.windowsFolder + "\\" + p);
   }
   for (const auto& program : programs) {
     ResolvedPath r = core.Resolve(program);

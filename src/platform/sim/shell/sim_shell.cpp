@@ -69,4 +69,32 @@ uint32_t SimShell::Execute(const std::string& verb, const std::string& file, con
   return HasVerb(target, verb) ? kOk : kErrorNoAssociation;
 }
 
+uint32_t SimShell::InvokePrinterCommand(uintptr_t owner, uint32_t action, const std::string& printer,
+                                        const std::string& second, bool modal) {
+  std::lock_guard lock(core_.mutex);
+  MachineState& state = core_.state;
+  state.session.printerCommands.push_back(std::to_string(action) + "|" + printer + "|" + second + "|" +
+                                          (modal ? "modal" : "modeless"));
+  state.session.printerCommandOwners.push_back(owner);
+  if (!rules::SpoolerAnswers(core_)) return kRpcServerUnavailable;
+  if (action > kPrintActionServerProperties) return kErrorInvalidParameter;
+  if (action == kPrintActionNetInstall || action == kPrintActionNetInstallLink || action == kPrintActionOpenNetPrn ||
+      action == kPrintActionServerProperties)
+    return kOk;  // network printers and the server: nothing of the local machine to find
+  // The printer: its name, or "\\<this computer>\\<name>".
+  std::string local = printer;
+  if (local.rfind("\\\\", 0) == 0) {
+    size_t slash = local.find('\\', 2);
+    if (slash == std::string::npos || !text::EqualsNoCase(local.substr(2, slash - 2), state.os.computerName))
+      return kErrorInvalidPrinterName;
+    local = local.substr(slash + 1);
+  }
+  return state.spooler.FindPrinter(local) ? static_cast<uint32_t>(kOk) : static_cast<uint32_t>(kErrorInvalidPrinterName);
+}
+
+void SimShell::NotifyPrinterChanged(const std::string& printerName) {
+  std::lock_guard lock(core_.mutex);
+  core_.state.session.printerNotifications.push_back(printerName);
+}
+
 }  // namespace velmora::sim

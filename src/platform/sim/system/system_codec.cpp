@@ -58,6 +58,7 @@ constexpr Field kFailureFields[] = {
     Number<&Failures::localAppData>("localAppData", Save::Always, "3"),
     Number<&Failures::programFiles>("programFiles", Save::Always, "5"),
     Number<&Failures::serviceManager>("serviceManager", Save::Always, "5"),
+    Number<&Failures::printers>("printers", Save::Always, "5"),
 };
 
 constexpr Field kPrivilegeFields[] = {SelfKey<std::string>("name", "SeShutdownPrivilege")};

@@ -55,6 +55,10 @@ struct Failures {
   // Error of OpenSCManager when more than a standard user holds is asked (connect,
   // enumerate, lock status, read control); 5 plays a user who is not an administrator.
   uint32_t serviceManager = 0;
+  // Error of the spooler calls that need more than a standard user holds (OpenPrinter
+  // with administer or delete rights, adding or deleting drivers, monitors, ports and
+  // forms); 5 plays a user who may print but not administer printers.
+  uint32_t printers = 0;
 };
 
 struct SimModule {

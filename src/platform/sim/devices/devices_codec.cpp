@@ -1,0 +1,51 @@
+// The devices' section of a scenario document: <devices> with one <device> per
+// printing device node.
+#include "platform/sim/codec/list_codec.h"
+#include "platform/sim/codec/sections.h"
+#include "platform/sim/machine_state.h"
+
+namespace velmora::sim::codec {
+
+namespace {
+
+constexpr Field kDeviceFields[] = {
+    Key<&SimDevice::instanceId>("instanceId", "USBPRINT\\VELMORAVL-430T\\7&1A2B&0&USB004"),
+    Text<&SimDevice::hardwareId>("hardwareId", Save::Always, "USBPRINT\\VelmoraVL-430T7A2B"),
+    Text<&SimDevice::port>("port", Save::Always, "USB009"),
+    Flag<&SimDevice::present>("present", Save::Always, "false"),
+};
+
+class DevicesCodec : public ListCodec<SimDevice> {
+ public:
+  DevicesCodec() : ListCodec("devices", "device", kDeviceFields) {}
+  std::vector<SimDevice>& Items(MachineState& s) const override { return s.devices; }
+
+ protected:
+  SimDevice Fresh(const SimDevice& key, const MachineState&) const override {
+    SimDevice d = key;
+    d.port = SimDevice::PortOf(key.instanceId);
+    return d;
+  }
+};
+
+const DevicesCodec kDevices;
+
+bool LoadDevices(Reader& reader, const pugi::xml_node& n, MachineState& s, Extras&) { return kDevices.Load(reader, n, s); }
+void SaveDevices(pugi::xml_node& machine, const MachineState& s, uint64_t now) {
+  if (!s.devices.empty()) kDevices.Save(machine, s, now);
+}
+
+constexpr Section kSections[] = {{"devices", LoadDevices, SaveDevices}};
+const SimDevice kDeviceDefaults{};
+
+}  // namespace
+
+std::span<const Section> DevicesSections() { return kSections; }
+
+std::vector<RecordTable> DevicesTables() {
+  return {{"device", kDeviceFields, MemberCount<SimDevice>(), {}, {}, &kDeviceDefaults,
+           "<machine base='empty'><devices>%s</devices></machine>",
+           [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->devices); }}};
+}
+
+}  // namespace velmora::sim::codec
