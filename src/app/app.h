@@ -14,6 +14,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/driver_model.h"
 #include "catalogue/profile.h"
+#include "engine/operation_state.h"
 #include "platform/system.h"
 
 namespace velmora::wizard {
@@ -27,7 +28,9 @@ inline constexpr const char* kInstanceName = "4C1D7A52-9B3E-4F08-A6D2-7E15C90B3F
 inline constexpr const char* kCompanyKey = "QZNT";
 inline constexpr const char* kSectionSetupMode = "SetupMode";
 
-class CApp {
+// The operation request and the documents it is looked up in are the base
+// (engine/operation_state.h): pages and the command line fill them, the engine reads them.
+class CApp : public engine::OperationState {
  public:
   CApp();
   virtual ~CApp();
@@ -56,18 +59,9 @@ class CApp {
   // The members, in order. (The USB device list joins with its component.)
   // The main window; absent in command-line mode.
   std::unique_ptr<wizard::CMainFrame> mainFrame;
-  catalogue::Catalogue catalogue;
-  catalogue::ProfileDocument profileDocument;
-  pugi::xml_node currentManufacturerElement;
-  catalogue::ManufacturerProfile profile;
-  int32_t SetupMode = 0;
-  int32_t SetupPortType = 0;
-  catalogue::DriverModelRecord selection;
   std::string manufacturer;
   std::string upgradePrinter;
   std::string deletePrinter;
-  std::vector<std::string> printersToDelete;
-  std::vector<std::string> driversToDelete;
   int32_t ConfigTcpMonMethod = 1;
   platform::ModuleHandle winspoolModule = 0;
   platform::ModuleHandle setupApiModule = 0;

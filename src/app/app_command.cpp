@@ -5,7 +5,13 @@
 #include <utility>
 
 #include "app/app.h"
+#include "base/system_facts.h"
 #include "engine/extraction.h"
+#include "engine/installer_service.h"
+#include "engine/output_capture.h"
+#include "engine/ports.h"
+#include "engine/settings_tool.h"
+#include "engine/thread_operation.h"
 #include "common/text.h"
 #include "platform/platform.h"
 
@@ -173,21 +179,86 @@ void CAppCommand::Run() {
     ListModels();
     return;
   }
-  // 4. The tools and the manufacturer's driver set into the working folder. The
-  // installer service stays as it is: the step that installs it again after an
-  // operation comes with the engine, and none of the commands that reach this point
-  // is carried out by this build yet.
-  if (!engine::ExtractPackage(app.profile.Name, engine::InstallerServiceStep::Leave)) {
+  // 4. The tools and the manufacturer's driver set into the working folder (the
+  // installer service is removed first; step 6 puts it back where it is needed).
+  if (!engine::ExtractPackage(app.profile.Name)) {
     resultCode = kResultExtractFailed;
     return;
   }
-  // 5. Dispatch. The commands join with the engine.
-  if (install || remove || importSettings || exportSettings) {
+  // 5. Dispatch, first match wins.
+  if (install && automatic) {
+    console.WriteError("The automatic install of USB printers is not available in this build yet.\n");
+    resultCode = kResultNotCarriedOut;
+  } else if (install) {
+    if (network)
+      InstallNetwork();
+    else
+      InstallLocal();
+  } else if (remove) {
     console.WriteError("This command is not available in this build yet.\n");
     resultCode = kResultNotCarriedOut;
+  } else if (importSettings) {
+    RunSettingsTool(engine::SettingsToolImportCommand(printerName, path, perUser != 0), "Execute %s failed, err=%d");
+  } else if (exportSettings) {
+    RunSettingsTool(engine::SettingsToolExportCommand(printerName, path), "Excute %s failed, err=%d");
   } else {
     resultCode = kResultNothingToDo;
   }
+  // 6. The installer service, where a printer needs it.
+  if (engine::NeedsInstallerService(app)) engine::InstallInstallerService();
+}
+
+void CAppCommand::Fail(int code) {
+  platform::Current().console->Write(std::string(ResultText(code)));
+  resultCode = code;
+}
+
+bool CAppCommand::RunOperation(const catalogue::DriverModelRecord& record, int32_t portKind) {
+  CApp& app = TheApp();
+  app.selection = record;
+  app.SetupMode = engine::kSetupInstall;
+  app.SetupPortType = portKind;
+  return engine::CThreadOperation::RunAndWait(app);
+}
+
+void CAppCommand::InstallLocal() {
+  CApp& app = TheApp();
+  catalogue::DriverModelRecord record;
+  record.modelName = modelName;
+  record.printerName = printerName;
+  record.portName = portName;
+  record.ref = app.catalogue.FindDriver(app.profile.Name, modelName);
+  if (modelName.empty()) return Fail(kResultInvalidDriverName);
+  if (printerName.empty()) return Fail(kResultInvalidPrinterName);
+  if (portName.empty()) return Fail(kResultInvalidPortName);
+  if (record.ref.Empty()) return Fail(kResultDriverNotInPackage);
+  if (!RunOperation(record, engine::kPortCustom)) resultCode = kResultInstallFailed;
+}
+
+void CAppCommand::InstallNetwork() {
+  CApp& app = TheApp();
+  catalogue::DriverModelRecord record;
+  record.modelName = modelName;
+  record.printerName = printerName;
+  record.ipAddress = ipAddress;
+  record.ref = app.catalogue.FindDriver(app.profile.Name, modelName);
+  if (app.profile.Name == engine::kPlimsyProfile && !portName.empty())
+    record.portName = portName;
+  else
+    record.portName = base::MakeUniquePortName(text::Format("%s_%s", modelName, ipAddress));
+  if (ipAddress.empty()) return Fail(kResultInvalidIpAddress);
+  if (record.ref.Empty()) return Fail(kResultDriverNotInPackage);
+  if (!RunOperation(record, engine::kPortNetLan)) resultCode = kResultInstallFailed;
+}
+
+void CAppCommand::RunSettingsTool(const std::string& commandLine, const char* failedFormat) {
+  engine::RunResult run = engine::RunProcessAndWait(commandLine);
+  if (run.ran) {
+    resultCode = static_cast<int>(run.exitCode);
+    return;
+  }
+  platform::Current().console->Write(text::Format(failedFormat, commandLine, static_cast<int>(run.error)));
+  resultCode = kResultExecuteSettingsToolFailed;
 }
 
 void CAppCommand::ListModels() {

@@ -3,9 +3,14 @@
 // returns as the exit code.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace velmora::catalogue {
+struct DriverModelRecord;
+}
 
 namespace velmora::app {
 
@@ -71,6 +76,15 @@ class CAppCommand {
 
  private:
   void ListModels();
+  // Prints a validation failure's text and keeps its code.
+  void Fail(int code);
+  // The install operation on the worker for this record and port kind; its success.
+  bool RunOperation(const catalogue::DriverModelRecord& record, int32_t portKind);
+  void InstallLocal();
+  void InstallNetwork();
+  // Import and export: the tool's exit code, or 10011 after `failedFormat` when it
+  // cannot be started.
+  void RunSettingsTool(const std::string& commandLine, const char* failedFormat);
 };
 
 }  // namespace velmora::app

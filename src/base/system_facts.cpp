@@ -32,6 +32,11 @@ bool IsX64System() {
   return Current().system->IsWow64Process(wow64) && wow64;
 }
 
+bool IsArm64System() {
+  uint16_t native = 0;
+  return NativeMachine(native) && native == platform::kMachineArm64;
+}
+
 std::string GetArchitectureFolder() {
   uint16_t native = 0;
   if (NativeMachine(native) && native == platform::kMachineArm64) return "arm64";

@@ -9,6 +9,8 @@
 namespace velmora::base {
 
 bool IsX64System();
+// Whether the machine's native architecture is ARM64 (native machine type 0xAA64).
+bool IsArm64System();
 // "arm64", "amd64" or "i386".
 std::string GetArchitectureFolder();
 // "Windows ARM64", "Windows x64" or "Windows NT x86".

@@ -4,6 +4,10 @@ namespace velmora::cmdline {
 
 std::string QuoteArgument(std::string_view arg) {
   if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string_view::npos) return std::string(arg);
+  return QuoteAlways(arg);
+}
+
+std::string QuoteAlways(std::string_view arg) {
   std::string out = "\"";
   size_t backslashes = 0;
   for (char c : arg) {

@@ -11,6 +11,9 @@ namespace velmora::cmdline {
 // Quotes an argument when it needs quoting (empty, white space or a double quote),
 // doubling the backslashes that precede a quote or the closing quote.
 std::string QuoteArgument(std::string_view arg);
+// The same, always enclosed in double quotes (for command lines whose readers expect
+// every value quoted).
+std::string QuoteAlways(std::string_view arg);
 // Joins arguments with single spaces, each quoted as needed.
 std::string Join(const std::vector<std::string>& args);
 // Splits a command line as CommandLineToArgvW does for the arguments after the

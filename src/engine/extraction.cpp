@@ -189,9 +189,9 @@ bool ExtractInfFiles(const std::string& targetFolder, const std::string& manufac
   return true;
 }
 
-bool ExtractPackage(const std::string& manufacturer, InstallerServiceStep service) {
+bool ExtractPackage(const std::string& manufacturer) {
   // The installer service's program file is about to be replaced.
-  if (service == InstallerServiceStep::Remove) RemoveInstallerService();
+  RemoveInstallerService();
 
   const catalogue::CPackage& package = catalogue::ThePackage();
   ExtractionRun run;

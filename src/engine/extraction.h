@@ -39,18 +39,12 @@ inline constexpr int kMaxInfNumber = 9999;
 inline constexpr const char* kExtractFailedFormat = "抽取文件: %s. 失败.";
 inline constexpr const char* kWriteFailedFormat = "写入文件: %s. 失败. 错误码: %d. 错误描述: %s.";
 
-// What the extraction does with the installer service before it replaces the
-// service's program file.
-enum class InstallerServiceStep {
-  Remove,  // stop and delete it (the operation that follows installs it again)
-  Leave,   // leave it alone: nothing after the extraction would put it back
-};
-
-// Removes the installer service (unless told to leave it), extracts the tools and
+// Removes the installer service (its program file is about to be replaced; the
+// operation or command that follows installs it again where it is needed), extracts the tools and
 // then the manufacturer's INF files in number order up to the first gap, each with
 // its signature file and the files it lists. False at the first failure (what was
 // written before stays).
-bool ExtractPackage(const std::string& manufacturer, InstallerServiceStep service = InstallerServiceStep::Remove);
+bool ExtractPackage(const std::string& manufacturer);
 
 // Writes the package entry Drivers\{subpath}{fileName} to {targetFolder}{fileName},
 // creating the target folder (one level) first. `subpath` is empty or ends in a

@@ -105,6 +105,8 @@ class System {
   virtual std::string ErrorText(uint32_t code) = 0;
   // OutputDebugString.
   virtual void DebugOutput(const std::string& text) = 0;
+  // GetComputerName: the NetBIOS name of this computer.
+  virtual std::string ComputerName() = 0;
   // A message box owned by the given native window (0 = none). Returns the button.
   virtual int MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) = 0;
   // CommandLineToArgvW on the text of a command line. An empty text yields one

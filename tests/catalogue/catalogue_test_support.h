@@ -51,6 +51,7 @@ class TestSystem : public platform::System {
   std::vector<std::string> debug;
 
   void DebugOutput(const std::string& text) override { debug.push_back(text); }
+  std::string ComputerName() override { return "TEST-PC"; }
 
   platform::OsVersion TrueVersion() override { return {10, 0, 19045, 0, 0}; }
   bool VersionAtLeast(uint32_t, uint32_t, uint32_t) override { return true; }

@@ -77,24 +77,24 @@ TEST_F(CommandExtractionTest, FailedExtractionEndsWith10040) {
   }
 }
 
-// Nothing after the extraction would install the service again yet: a command that
-// this build does not carry out leaves it exactly as it was.
-TEST_F(CommandExtractionTest, CommandsNotCarriedOutLeaveTheInstallerServiceAlone) {
+// Every command that reaches the extraction stops and deletes the installer service
+// first; the command's last step installs it again only for a printer that needs it,
+// and this machine has none.
+TEST_F(CommandExtractionTest, CommandsRemoveTheInstallerServiceBeforeExtracting) {
   UsePackage(SamplePackage().Build());
   const std::string program = work + "Drivers\\DrvInstallerSvc.exe";
-  ASSERT_EQ(platform::Current().files->CreateFolderTree(work + "Drivers"), platform::kOk);
-  ASSERT_EQ(platform::WriteWholeFile(*platform::Current().files, program, "MZ", 2), platform::kOk);
-  {
-    engine::ServiceControl control;
-    ASSERT_TRUE(control.OpenManager());
-    ASSERT_TRUE(control.Create(program));
-    ASSERT_TRUE(control.Start());
-  }
   for (const char* args : {"-name x", "-install -model Acme-80 -name P -port USB001", "-remove -printer P"}) {
+    platform::Current().files->CreateFolderTree(work + "Drivers");
+    ASSERT_EQ(platform::WriteWholeFile(*platform::Current().files, program, "MZ", 2), platform::kOk);
+    {
+      engine::ServiceControl control;
+      ASSERT_TRUE(control.OpenManager());
+      ASSERT_TRUE(control.Create(program));
+      ASSERT_TRUE(control.Start());
+    }
     ProcessEntry(args);
     engine::ServiceControl control;
-    EXPECT_TRUE(control.OpenService(engine::kInstallerServiceName)) << args;
-    EXPECT_TRUE(control.IsRunning()) << args;
+    EXPECT_FALSE(control.OpenService(engine::kInstallerServiceName)) << args;
   }
 }
 

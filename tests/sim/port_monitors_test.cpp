@@ -38,7 +38,7 @@ TEST_F(SimPortMonitorsTest, TheRegistryKeyIsThePort) {
   ASSERT_EQ(ports.spooler->EnumPorts(list), kOk);
   ASSERT_FALSE(list.empty());
   EXPECT_EQ(list.back().portName, "IP_10.0.0.7");
-  EXPECT_EQ(list.back().monitorName, "Standard TCP/IP Port");
+  EXPECT_EQ(list.back().monitorName, "TCPMON.DLL");
   EXPECT_EQ(list.back().description, "Standard TCP/IP Port");
   EXPECT_EQ(list.back().portType, kPortTypeWrite);
   // Deleting the key removes the port.
@@ -62,7 +62,7 @@ TEST_F(SimPortMonitorsTest, ScenarioPortsOfTheMonitorAreItsKeys) {
   ASSERT_TRUE(machine.LoadScenarioFile(std::string(VELMORA_SOURCE_DIR) + "/tests/scenarios/printers-and-settings.xml",
                                        error))
       << error;
-  EXPECT_EQ(MonitorOf("192.168.1.50"), "Standard TCP/IP Port");
+  EXPECT_EQ(MonitorOf("192.168.1.50"), "TCPMON.DLL");
   EXPECT_EQ(MonitorOf("USB001"), "Dynamic Print Monitor");
   std::vector<PortInfo2> list;
   ASSERT_EQ(ports.spooler->EnumPorts(list), kOk);
@@ -78,12 +78,12 @@ TEST_F(SimPortMonitorsTest, ScenarioPortsOfTheMonitorAreItsKeys) {
     <spooler><ports><port name="IP_1" monitor="Standard TCP/IP Port" description="Standard TCP/IP Port"/></ports></spooler>
   </machine>)");
   EXPECT_TRUE(KeyExists("IP_1"));
-  EXPECT_EQ(MonitorOf("IP_1"), "Standard TCP/IP Port");
+  EXPECT_EQ(MonitorOf("IP_1"), "TCPMON.DLL");
   Load(R"(<machine>
     <spooler><ports><port name="IP_1" monitor="Standard TCP/IP Port" description="Standard TCP/IP Port"/></ports></spooler>
     <registry><key path="HKLM\SYSTEM\CurrentControlSet\Control\Print\Monitors\Standard TCP/IP Port\Ports\IP_2"/></registry>
   </machine>)");
-  EXPECT_EQ(MonitorOf("IP_2"), "Standard TCP/IP Port");
+  EXPECT_EQ(MonitorOf("IP_2"), "TCPMON.DLL");
   // A base machine's key: the port element removes it; moving it to another monitor too.
   const std::string withBoth = machine.SaveScenarioText();
   Load(withBoth.substr(0, withBoth.rfind("</machine>")) +

@@ -171,6 +171,13 @@ std::string Win32System::ErrorText(uint32_t code) {
 
 void Win32System::DebugOutput(const std::string& text) { ::OutputDebugStringW(Wide(text).c_str()); }
 
+std::string Win32System::ComputerName() {
+  wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+  DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+  if (!::GetComputerNameW(name, &size)) return "";
+  return Narrow(std::wstring(name, size));
+}
+
 int Win32System::MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) {
   return ::MessageBoxW(reinterpret_cast<HWND>(owner), Wide(text).c_str(), Wide(caption).c_str(), flags);
 }

@@ -14,7 +14,8 @@ namespace velmora::sim::rules {
 namespace {
 
 constexpr MonitorPortsKey kMonitorPortsKeys[] = {
-    {"Standard TCP/IP Port", "Standard TCP/IP Port", true, "Standard TCP/IP Port", kPortTypeWrite, nullptr},
+    // EnumPorts names the Standard TCP/IP Port monitor's ports by its DLL.
+    {"Standard TCP/IP Port", "TCPMON.DLL", true, "Standard TCP/IP Port", kPortTypeWrite, nullptr},
     {"USB Monitor", "Dynamic Print Monitor", true, "Virtual printer port for USB", kPortTypeWrite, "UsbPortList"},
 };
 

@@ -113,7 +113,7 @@ uint32_t TcpDeletePort(XcvCall& call) {
   if (!MayAdminister(call)) return kErrorAccessDenied;
   DeletePortData1 data;
   if (!DeletePortData1::Parse(call.input, data) || data.version != 1) return kErrorInvalidParameter;
-  if (rules::RegistryPortMonitor(call.state, data.portName) != "Standard TCP/IP Port") return kErrorUnknownPort;
+  if (!text::EqualsNoCase(rules::RegistryPortMonitor(call.state, data.portName), "TCPMON.DLL")) return kErrorUnknownPort;
   if (PortInUse(call.state, data.portName)) return kErrorBusy;
   rules::RemoveRegistryPort(call.state, "Standard TCP/IP Port", data.portName);
   return kOk;

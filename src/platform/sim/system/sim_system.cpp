@@ -232,6 +232,11 @@ bool SimSystem::HasExport(ModuleHandle module, const std::string& function) {
 
 std::string SimSystem::ErrorText(uint32_t code) { return SystemErrorText(code); }
 
+std::string SimSystem::ComputerName() {
+  std::lock_guard lock(core_.mutex);
+  return core_.state.os.computerName;
+}
+
 void SimSystem::DebugOutput(const std::string& text) {
   std::string line = text;
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();

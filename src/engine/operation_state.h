@@ -1,0 +1,49 @@
+// The operation request and the state the engine shares with the wizard pages and the
+// command line: what to install, update or delete, and the documents it is looked up
+// in. The application object holds it (it derives from it); the pages and the command
+// line fill it before they start an operation, and the operation worker reads it as it
+// goes, so nobody changes it while a worker runs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/driver_model.h"
+#include "catalogue/profile.h"
+
+namespace velmora::engine {
+
+// Operation kinds (SetupMode).
+enum SetupModeValue : int32_t { kSetupInstall = 0, kSetupUpdate = 1, kSetupDelete = 2 };
+
+// How the printer to install is attached (SetupPortType).
+enum PortKind : int32_t {
+  kPortUsb = 0,
+  kPortNetWifi = 1,
+  kPortNetLan = 2,
+  kPortBluetooth = 3,
+  kPortBluetoothAdapter = 4,
+  kPortParallelSerial = 5,
+  kPortCustom = 6,
+};
+
+struct OperationState {
+  // The catalogue and the manufacturer profiles the run works with.
+  catalogue::Catalogue catalogue;
+  catalogue::ProfileDocument profileDocument;
+  pugi::xml_node currentManufacturerElement;
+  catalogue::ManufacturerProfile profile;
+  // The request.
+  int32_t SetupMode = kSetupInstall;
+  int32_t SetupPortType = kPortUsb;
+  catalogue::DriverModelRecord selection;
+  std::vector<std::string> printersToDelete;
+  std::vector<std::string> driversToDelete;
+  std::vector<std::string> printersToUpdate;
+  // The queue name page's "set as default printer" choice, used by FinishPrinter.
+  int32_t setAsDefault = 0;
+};
+
+}  // namespace velmora::engine

@@ -1,0 +1,131 @@
+#include "engine/thread_operation.h"
+
+#include <mutex>
+
+#include "base/switches.h"
+#include "common/text.h"
+#include "engine/device_installer.h"
+#include "engine/driver_install.h"
+#include "engine/installer_service.h"
+#include "engine/ports.h"
+#include "engine/printers.h"
+#include "engine/service_control.h"
+#include "platform/errors.h"
+#include "platform/platform.h"
+
+namespace velmora::engine {
+
+using platform::Current;
+
+namespace {
+
+std::mutex g_stepsLock;
+RemovalSteps g_steps;
+
+RemovalSteps Steps() {
+  std::lock_guard<std::mutex> guard(g_stepsLock);
+  return g_steps;
+}
+
+}  // namespace
+
+void SetRemovalSteps(RemovalSteps steps) {
+  std::lock_guard<std::mutex> guard(g_stepsLock);
+  g_steps = std::move(steps);
+}
+
+CThreadOperation::CThreadOperation(OperationState& state, std::function<void()> closeOwner)
+    : state_(state), closeOwner_(std::move(closeOwner)) {}
+
+CThreadOperation::~CThreadOperation() { Wait(); }
+
+void CThreadOperation::Start() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
+
+void CThreadOperation::Wait() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+bool CThreadOperation::RunAndWait(OperationState& state) {
+  CThreadOperation worker(state, nullptr);
+  worker.Start();
+  worker.Wait();
+  return base::TheSwitches().operationSuccess != 0;
+}
+
+void CThreadOperation::Run() {
+  platform::System& system = *Current().system;
+  bool com = system.InitializeCom();
+  base::TheSwitches().operationSuccess = 0;
+  RemoveInstallerService();
+  switch (state_.SetupMode) {
+    case kSetupInstall:
+      Install();
+      break;
+    case kSetupUpdate:
+      if (RemovalSteps steps = Steps(); steps.UpdateDrivers) steps.UpdateDrivers(state_);
+      break;
+    case kSetupDelete:
+      Delete();
+      break;
+    default:
+      break;
+  }
+  if (NeedsInstallerService(state_)) InstallInstallerService();
+  if (closeOwner_) closeOwner_();
+  if (com) system.UninitializeCom();
+}
+
+void CThreadOperation::Install() {
+  catalogue::DriverModelRecord& selection = state_.selection;
+  const std::string mode = catalogue::GetManufacturerMode(selection.ref);
+  switch (state_.SetupPortType) {
+    case kPortNetWifi:
+    case kPortNetLan:
+      InstallNetworkPrinter(state_);
+      return;
+    case kPortBluetooth:
+      InstallBluetoothPrinter(state_);
+      return;
+    case kPortParallelSerial:
+    case kPortCustom:
+      break;
+    default:
+      // USB and the Bluetooth adapter: the device installer on Windows 10 and later when
+      // the package is signed by Microsoft and packages are allowed.
+      if (Current().system->TrueVersion().major > 6 && base::TheSwitches().noPackage == 0 &&
+          AreCatalogsMicrosoftSigned(mode)) {
+        InstallDriverWithDevcon(state_);
+        return;
+      }
+      break;
+  }
+  if (InstallPrinterDriver(state_, selection.modelName, mode) && CreatePrinter(state_))
+    base::TheSwitches().operationSuccess = 1;
+}
+
+void CThreadOperation::Delete() {
+  RemovalSteps steps = Steps();
+  if (steps.DeletePrinters) steps.DeletePrinters(state_, portsToCheck_);
+  if (steps.DeleteDrivers) steps.DeleteDrivers(state_);
+  if (steps.CleanUpUsbDevices) steps.CleanUpUsbDevices(state_, portsToCheck_);
+  DeleteUnusedPorts();
+  RestartSpooler();
+  RunDevcon(" rescan");
+}
+
+void CThreadOperation::DeleteUnusedPorts() {
+  if (portsToCheck_.empty()) return;
+  // A port that any remaining printer uses stays, however often it was added; when the
+  // printers cannot be listed nothing is known to be unused, and nothing is deleted.
+  std::vector<platform::PrinterInfo2> printers;
+  if (Current().spooler->EnumLocalPrinters(printers) == platform::kOk) {
+    for (const platform::PrinterInfo2& printer : printers)
+      std::erase_if(portsToCheck_, [&](const std::string& port) { return text::EqualsNoCase(port, printer.portName); });
+    for (const std::string& port : portsToCheck_) DeletePort(state_, port);
+  }
+  portsToCheck_.clear();
+}
+
+}  // namespace velmora::engine

@@ -1,0 +1,227 @@
+// The command line's install, import and export end to end on simulated machines: the
+// validation texts and result codes, the queue on a local port, the network port's
+// name, the settings tool's command lines, and the installer service after the command.
+#include <gtest/gtest.h>
+
+#include "app/process_entry.h"
+#include "base/switches.h"
+#include "base/system_facts.h"
+#include "catalogue/package.h"
+#include "engine/installer_service.h"
+#include "package/zip_builder.h"
+#include "platform/errors.h"
+#include "platform/sim/machine_state.h"
+#include "support/test_machine.h"
+
+namespace velmora::app {
+namespace {
+
+using platform::Current;
+using velmora::testing::TestMachine;
+
+std::string Catalogue(const std::string& mfr) {
+  return R"(<?xml version="1.0" encoding="utf-8"?>
+<Drivers model=")" + mfr + R"(">
+  <Manufacturers>
+    <Manufacturer mode=")" + mfr + R"(">
+      <Driver name="ModelA" usbname="USBPRINT\AcmeModelA1A2B" comment="Label printer A"/>
+    </Manufacturer>
+    <Manufacturer mode="Other">
+      <Driver name="OtherModel"/>
+    </Manufacturer>
+  </Manufacturers>
+  <Form/>
+</Drivers>)";
+}
+
+std::string Profiles(const std::string& name) {
+  return "<Manufacturers><Manufacturer><Name>" + name + "</Name></Manufacturer></Manufacturers>";
+}
+
+std::string Inf(const std::string& mfr) {
+  return "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=Printer\r\nProvider=%P%\r\n"
+         "CatalogFile=" + mfr + "0.cat\r\nDriverVer=06/15/2024,1.2.3.40\r\n[Manufacturer]\r\n\"" + mfr + "\"=" + mfr + ",NTamd64\r\n[" + mfr +
+         ".NTamd64]\r\n\"ModelA\" = ModelA_Install,USBPRINT\\AcmeModelA1A2B\r\n"
+         "[SourceDisksNames]\r\n1=%P%,,,\r\n[SourceDisksFiles.amd64]\r\n" + mfr + "UNI.dll = 1,amd64\r\n" + mfr +
+         "UI.dll = 1,amd64\r\nModelA.dat = 1,data\r\n[Strings]\r\nP=\"" + mfr + "\"\r\n";
+}
+
+// The package of one manufacturer with the tools and ModelA's driver set.
+std::string Package(const std::string& mfr) {
+  velmora::testing::ZipBuilder zip;
+  for (const char* tool : {"devcon32.exe", "devcon64.exe", "devconARM64.exe", "devconXP32.exe", "ZivoVODx86.exe",
+                           "ZivoVODx64.exe", "ZivoVODarm64.exe", "DrvInstallerSvc.exe"})
+    zip.Add(std::string("Drivers/") + tool, "tool");
+  zip.Add("Drivers/" + mfr + "/" + mfr + "0.inf", Inf(mfr));
+  zip.Add("Drivers/" + mfr + "/" + mfr + "0.cat", "catalogue");
+  zip.Add("Drivers/" + mfr + "/amd64/" + mfr + "UNI.dll", "uni");
+  zip.Add("Drivers/" + mfr + "/amd64/" + mfr + "UI.dll", "ui");
+  zip.Add("Drivers/" + mfr + "/data/ModelA.dat", "data");
+  return zip.Build();
+}
+
+class InstallCommandTest : public ::testing::Test {
+ protected:
+  explicit InstallCommandTest(const std::string& mfr = "Acme") {
+    catalogue::ResetThePackage();
+    base::TheSwitches().debugMode = 0;
+    base::TheSwitches().noPackage = 0;
+    tm.AddResourceText("XML", 131, Catalogue(mfr));
+    tm.AddResourceText("XML", 132, Profiles(mfr));
+    std::string zip = Package(mfr);
+    tm.resources().Add("ZIPRES", platform::kResourcePackage, std::vector<uint8_t>(zip.begin(), zip.end()));
+    tm.machine().RegisterTool("ZivoVODx64.exe", [this](const sim::ToolCall& call, sim::Machine&) {
+      toolCalls.push_back(call.commandLine);
+      if (!call.args.empty() && call.args[0] == "/check") return checkExit;
+      return toolExit;
+    });
+  }
+  ~InstallCommandTest() override { catalogue::ResetThePackage(); }
+
+  // Runs the command line; the console's output.
+  std::string Run(const std::string& args) {
+    tm.console().out.clear();
+    code = ProcessEntry(args);
+    return tm.console().out;
+  }
+
+  std::optional<platform::PrinterInfo2> Printer(const std::string& name) {
+    platform::PrinterHandle h = 0;
+    if (Current().spooler->OpenPrinter(name, platform::kPrinterAccessUse, 0, h) != platform::kOk) return std::nullopt;
+    platform::PrinterInfo info;
+    uint32_t rc = Current().spooler->GetPrinter(h, 2, info);
+    Current().spooler->ClosePrinter(h);
+    if (rc != platform::kOk) return std::nullopt;
+    return std::get<platform::PrinterInfo2>(info);
+  }
+
+  sim::MachineState& Machine() { return tm.machine().State(); }
+
+  TestMachine tm;
+  int code = 0;
+  std::vector<std::string> toolCalls;
+  uint32_t checkExit = 1;
+  uint32_t toolExit = 0;
+};
+
+TEST_F(InstallCommandTest, ValidationTextsAndCodes) {
+  const std::string invalid = "Invalid Parameters: ";
+  const struct {
+    const char* args;
+    int code;
+    std::string text;
+  } cases[] = {
+      {"-install -name P -port LPT1:", 10034, invalid + "Driver Name is invalid."},
+      {"-install -model ModelA -port LPT1:", 10035, invalid + "Printer Name is invalid."},
+      {"-install -model ModelA -name P", 10036, invalid + "Port Name is invalid."},
+      {"-install -model OtherModel -name P -port LPT1:", 10037,
+       invalid + "This driver does not exist in the current driver package."},
+      {"-install -model modela -name P -port LPT1:", 10037,
+       invalid + "This driver does not exist in the current driver package."},
+      {"-install -model ModelA -name P -net", 10038, invalid + "IP Address is invalid."},
+      {"-install -name P -net 192.168.1.50", 10037,
+       invalid + "This driver does not exist in the current driver package."},
+      {"-name x", 10039, invalid + "No command needs to be executed."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    std::string out = Run(c.args);
+    EXPECT_EQ(code, c.code);
+    // Printed when found and again after the result code.
+    std::string expected = c.text + "Return Code: " + std::to_string(c.code) + "\n" + c.text;
+    if (c.code == 10039) expected = "Return Code: 10039\n" + c.text;
+    EXPECT_EQ(out, expected);
+  }
+}
+
+TEST_F(InstallCommandTest, ExplicitInstallOnALocalPort) {
+  EXPECT_EQ(Run("-install -model ModelA -name \"Label printer\" -port LPT1:"), "");
+  EXPECT_EQ(code, 0);
+  std::optional<platform::PrinterInfo2> p = Printer("Label printer");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->portName, "LPT1:");
+  EXPECT_EQ(p->driverName, "ModelA");
+  EXPECT_EQ(p->comment, "Label printer A");
+  EXPECT_EQ(p->printProcessor, "WinPrint");
+  EXPECT_EQ(p->datatype, "RAW");
+  const std::string dir = base::GetDriverDirectory();
+  for (const char* file : {"AcmeUNI.dll", "AcmeUI.dll", "ModelA.dat", "Acme0.inf"})
+    EXPECT_NE(tm.ReadFile(dir + file), "<missing>") << file;
+
+  // The same queue name again: the spooler refuses it, the command says so.
+  EXPECT_EQ(Run("-install -model ModelA -name \"Label printer\" -port LPT1:"),
+            "Return Code: 10033\nInstall driver failed.");
+  EXPECT_EQ(code, 10033);
+}
+
+TEST_F(InstallCommandTest, NetworkInstallNamesItsPortUniquely) {
+  EXPECT_EQ(Run("-install -model ModelA -name N1 -net 192.168.1.50"), "");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Printer("N1")->portName, "ModelA_192.168.1.50");
+  EXPECT_EQ(Run("-install -model ModelA -name N2 -net 192.168.1.50 -port Ignored"), "");
+  EXPECT_EQ(Printer("N2")->portName, "ModelA_192.168.1.50_1");
+}
+
+class PlimsyCommandTest : public InstallCommandTest {
+ protected:
+  PlimsyCommandTest() : InstallCommandTest("Plimsy") {}
+};
+
+TEST_F(PlimsyCommandTest, UsesTheGivenPortUnchanged) {
+  EXPECT_EQ(Run("-install -model ModelA -name N1 -net 192.168.1.50 -port 192.168.1.50"), "");
+  EXPECT_EQ(code, 0) << tm.console().out;
+  EXPECT_EQ(Printer("N1")->portName, "192.168.1.50");
+  // Without a port option the rule applies.
+  EXPECT_EQ(Run("-install -model ModelA -name N2 -net 192.168.1.51"), "");
+  EXPECT_EQ(Printer("N2")->portName, "ModelA_192.168.1.51");
+}
+
+TEST_F(InstallCommandTest, ImportAndExportRunTheSettingsTool) {
+  const std::string tool = "\"" + base::GetWorkFolder() + "Drivers\\ZivoVODx64.exe\"";
+  toolExit = 0;
+  EXPECT_EQ(Run("-import -peruser -printer \"My \\\"P\\\"\" -path C:\\s.xml"), "");
+  EXPECT_EQ(code, 0);
+  ASSERT_FALSE(toolCalls.empty());
+  // The printer name's quotes are escaped: they cannot end the argument.
+  EXPECT_EQ(toolCalls[0], tool + " /import /printer \"My \\\"P\\\"\" /path \"C:\\s.xml\" /peruser");
+  toolCalls.clear();
+  toolExit = 10021;
+  EXPECT_EQ(Run("-export -printer P -path \"C:\\a b.xml\""), "Return Code: 10021\nOpen configuration file failed.");
+  EXPECT_EQ(toolCalls[0], tool + " /export /printer \"P\" /path \"C:\\a b.xml\"");
+  toolExit = 4;
+  EXPECT_EQ(Run("-export -printer P -path x"), "Return Code: 4\nUnknow error.");
+
+  // A tool that cannot be started: 10011 after the start failure.
+  tm.machine().UnregisterTool("ZivoVODx64.exe");
+  std::string out = Run("-export -printer P -path x");
+  EXPECT_EQ(code, 10011);
+  EXPECT_TRUE(text::StartsWith(out, "Excute " + tool + " /export /printer \"P\" /path \"x\" failed, err=")) << out;
+  EXPECT_TRUE(text::EndsWith(out, "Return Code: 10011\nExecute ZivoVOD failed.")) << out;
+  out = Run("-import -printer P -path x");
+  EXPECT_TRUE(text::StartsWith(out, "Execute " + tool)) << out;
+}
+
+TEST_F(InstallCommandTest, InstallerServiceAfterEveryCommand) {
+  // After the install the settings tool says the printer needs the service: it is
+  // installed. Any later command (also one that does nothing) removes it while it
+  // extracts and puts it back in its last step.
+  checkExit = 0;
+  EXPECT_EQ(Run("-install -model ModelA -name P -port LPT1:"), "");
+  ASSERT_NE(Machine().FindService(engine::kInstallerServiceName), nullptr);
+  for (const char* args : {"-name x", "-export -printer P -path x"}) {
+    SCOPED_TRACE(args);
+    toolCalls.clear();
+    Run(args);
+    EXPECT_NE(Machine().FindService(engine::kInstallerServiceName), nullptr);
+    EXPECT_NE(std::find_if(toolCalls.begin(), toolCalls.end(),
+                           [](const std::string& c) { return c.find("/check /printer \"P\"") != std::string::npos; }),
+              toolCalls.end());
+  }
+  // When the tool says no, the service stays away.
+  checkExit = 1;
+  Run("-name x");
+  EXPECT_EQ(Machine().FindService(engine::kInstallerServiceName), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::app
