@@ -1,5 +1,7 @@
 #include "spooler_fixture.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 
 namespace velmora::contract {
@@ -100,6 +102,19 @@ void SpoolerContract::RemovePrinter(const std::string& name) {
   if (spooler().OpenPrinter(name, platform::kPrinterAllAccess, 0, h) != kOk) return;
   spooler().DeletePrinter(h);
   spooler().ClosePrinter(h);
+}
+
+bool SpoolerContract::WineGap(bool differs, const std::string& what) {
+  if (!wine() || !differs) return false;
+  if (std::find(wineGaps_.begin(), wineGaps_.end(), what) == wineGaps_.end()) wineGaps_.push_back(what);
+  return true;
+}
+
+void SpoolerContract::SkipForWineGaps() {
+  if (wineGaps_.empty()) return;
+  std::string text = "Wine 8 differs from Windows:";
+  for (const auto& gap : wineGaps_) text += "\n- " + gap;
+  GTEST_SKIP() << text;
 }
 
 bool SpoolerContract::HasPrinter(const std::string& name) {
