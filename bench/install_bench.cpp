@@ -62,13 +62,10 @@ BENCHMARK(BM_CommandInstall)->Unit(benchmark::kMillisecond);
 void BM_OperationOnly(benchmark::State& state) {
   Setup s;
   engine::OperationState op;
-  auto prepare = [&] {
-    op = {};
-    std::string catalogue = testing::Catalogue("Acme");
-    op.catalogue.LoadBytes({reinterpret_cast<const uint8_t*>(catalogue.data()), catalogue.size()});
-    op.profile.Name = "Acme";
-    engine::ExtractPackage("Acme");
-  };
+  std::string catalogue = testing::Catalogue("Acme");
+  op.catalogue.LoadBytes({reinterpret_cast<const uint8_t*>(catalogue.data()), catalogue.size()});
+  op.profile.Name = "Acme";
+  auto prepare = [&] { engine::ExtractPackage("Acme"); };
   prepare();
   int n = 0;
   for (auto _ : state) {

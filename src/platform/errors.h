@@ -30,6 +30,7 @@ enum : uint32_t {
   kErrorNotSupported = 50,
   kErrorFileExists = 80,
   kErrorInvalidParameter = 87,
+  kErrorCallNotImplemented = 120,
   kErrorInsufficientBuffer = 122,
   kErrorInvalidLevel = 124,
   kErrorBusy = 170,

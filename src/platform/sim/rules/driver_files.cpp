@@ -63,7 +63,7 @@ uint32_t InstallDriverFiles(Core& core, const PrintEnvironment& env, DriverInfo&
       fs::copy_file(sources[i], t.host, fs::copy_options::overwrite_existing, ec);
       if (ec) return HostError(ec);
     }
-    *files[i] = t.WindowsPath();
+    *files[i] = target;  // named from the driver directory as the spooler spells it
   }
   return kOk;
 }
