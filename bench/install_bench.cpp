@@ -6,7 +6,7 @@
 //   BM_OperationOnly   the operation worker alone on an extracted package: the driver
 //                      step and the queue.
 // The machine's clock is driven by hand, so spooler restarts and service waits cost
-// clock time, not real time. Each iteration installs a queue of its own name; the
+// clock time, not real time. CPU time is the whole process's (the worker thread included). Each iteration installs a queue of its own name; the
 // machine is made fresh every 200 iterations so that the spooler's lists stay short.
 #include <benchmark/benchmark.h>
 
@@ -30,6 +30,7 @@ using namespace velmora;
 struct Setup {
   Setup() { Fresh(); }
   void Fresh() {
+    machine.reset();  // its destructor uninstalls the ports: before the new one installs its own
     machine = std::make_unique<testing::TestMachine>();
     machine->machine().Clock().SetManual({2024, 5, 1, 9, 0, 0, 0});
     catalogue::ResetThePackage();
@@ -57,7 +58,7 @@ void BM_CommandInstall(benchmark::State& state) {
     ++s.installed;
   }
 }
-BENCHMARK(BM_CommandInstall)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CommandInstall)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_OperationOnly(benchmark::State& state) {
   Setup s;
@@ -86,7 +87,7 @@ void BM_OperationOnly(benchmark::State& state) {
     ++s.installed;
   }
 }
-BENCHMARK(BM_OperationOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OperationOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
