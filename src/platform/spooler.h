@@ -208,4 +208,9 @@ class Spooler {
   virtual uint32_t SetDefaultPrinter(const std::string& name) = 0;
 };
 
+// Opens a printer the way every printer operation of the program does: with all access
+// (PRINTER_ALL_ACCESS), and when that fails again with use access (PRINTER_ACCESS_USE).
+// The error is the second attempt's; `printer` is 0 when both failed.
+uint32_t OpenPrinterWithFallback(Spooler& spooler, const std::string& name, PrinterHandle& printer);
+
 }  // namespace velmora::platform

@@ -33,8 +33,12 @@ void SpoolerContract::TearDown() {
 void SpoolerContract::CleanUp() {
   for (const std::string& name : {printerName_, printerName_ + " renamed"}) RemovePrinter(name);
   for (const std::string& name : printers_) RemovePrinter(name);
-  for (const std::string& name : drivers_) spooler().DeletePrinterDriverEx(environment_, name, platform::kDpdDeleteUnusedFiles, 0);
-  spooler().DeletePrinterDriverEx(environment_, driverName_, platform::kDpdDeleteUnusedFiles, 0);
+  drivers_.push_back(driverName_);
+  for (const std::string& name : drivers_) {
+    // Wine refuses the flag (87): the driver then goes without it.
+    if (spooler().DeletePrinterDriverEx(environment_, name, platform::kDpdDeleteUnusedFiles, 0) != kOk)
+      spooler().DeletePrinterDriverEx(environment_, name, 0, 0);
+  }
   for (const std::string& file : files_) ports().files->DeleteFile(file);
   printers_.clear();
   drivers_.clear();

@@ -118,17 +118,16 @@ TEST_P(SpoolerContract, AQueuesPortStaysWhileTheQueueUsesIt) {
   ASSERT_EQ(spooler().GetPrinter(h, 5, info), kOk);
   EXPECT_EQ(std::get<platform::PrinterInfo5>(info).portName, port);
   uint32_t error = spooler().DeletePort(platform::kNoOwner, port);
-  if (!WineGap(error != platform::kErrorBusy, "DeletePort answers " + std::to_string(error) +
-                                                  " for the port of a queue")) {
+  const bool deleted = WineGap(error == kOk, "DeletePort deletes the port of a queue");
+  if (!deleted) {
     EXPECT_EQ(error, platform::kErrorBusy);
   }
   ASSERT_EQ(spooler().GetPrinter(h, 2, info), kOk);
   std::get<platform::PrinterInfo2>(info).portName = "FILE:";
   ASSERT_EQ(spooler().SetPrinter(h, info), kOk);
   spooler().ClosePrinter(h);
-  error = spooler().DeletePort(platform::kNoOwner, port);
-  if (!WineGap(error == platform::kErrorNotSupported, "DeletePort answers 50 (not supported) for a local port")) {
-    EXPECT_EQ(error, kOk);
+  if (!deleted) {
+    EXPECT_EQ(spooler().DeletePort(platform::kNoOwner, port), kOk);
   }
   spooler().XcvData(xcv, "DeletePort", Utf16z(port), 0, answer);
   EXPECT_FALSE(HasPort(port));

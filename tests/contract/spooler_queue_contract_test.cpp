@@ -57,7 +57,10 @@ TEST_P(SpoolerContract, ADriverIsAddedListedAtEveryLevelAndDeleted) {
     EXPECT_EQ(d->driverVersion, given.driverVersion) << level;
     EXPECT_EQ(d->driverDate, given.driverDate) << level;
   }
-  ASSERT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, platform::kDpdDeleteUnusedFiles, 0), kOk);
+  uint32_t error = spooler().DeletePrinterDriverEx(Environment(), driverName_, platform::kDpdDeleteUnusedFiles, 0);
+  if (WineGap(error == platform::kErrorInvalidParameter, "DeletePrinterDriverEx answers 87 for DPD_DELETE_UNUSED_FILES"))
+    error = spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0);
+  ASSERT_EQ(error, kOk);
   EXPECT_FALSE(HasDriver(driverName_));
   EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0), platform::kErrorUnknownPrinterDriver);
   SkipForWineGaps();
@@ -119,7 +122,7 @@ TEST_P(SpoolerContract, AQueueIsAddedOpenedRenamedPurgedAndDeleted) {
   EXPECT_FALSE(HasPrinter(renamed));
   EXPECT_EQ(spooler().OpenPrinter(renamed, platform::kPrinterAccessUse, 0, old), platform::kErrorInvalidPrinterName);
   if (!driverGone) {
-    EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, platform::kDpdDeleteUnusedFiles, 0), kOk);
+    EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0), kOk);
   }
   SkipForWineGaps();
 }
@@ -137,15 +140,15 @@ TEST_P(SpoolerContract, ErrorNumbersOfTheSpooler) {
   platform::PrinterInfo2 unknownPort = Queue(other, driverName_);
   unknownPort.portName = "VELMORA-NO-PORT:";
   const Case cases[] = {
-      {"duplicate printer", Queue(printerName_, driverName_), platform::kErrorPrinterAlreadyExists},
-      {"unknown driver", unknownDriver, platform::kErrorUnknownPrinterDriver},
-      {"unknown port", unknownPort, platform::kErrorUnknownPort},
+      {"a printer name that is taken", Queue(printerName_, driverName_), platform::kErrorPrinterAlreadyExists},
+      {"a driver that is not installed", unknownDriver, platform::kErrorUnknownPrinterDriver},
+      {"a port that does not exist", unknownPort, platform::kErrorUnknownPort},
   };
   for (const Case& c : cases) {
     PrinterHandle h = 0;
     uint32_t error = spooler().AddPrinter(c.queue, h);
     if (h) spooler().ClosePrinter(h);
-    if (WineGap(error == kOk, "AddPrinter succeeds for a " + std::string(c.what))) continue;
+    if (WineGap(error == kOk, "AddPrinter succeeds with " + std::string(c.what))) continue;
     EXPECT_EQ(error, c.error) << c.what;
   }
   RemovePrinter(other);
@@ -194,7 +197,7 @@ TEST_P(SpoolerContract, PrinterDataPerKey) {
   EXPECT_NE(std::find(names.begin(), names.end(), "DeviceType"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "BluetoothAddress"), names.end());
   std::vector<std::string> subkeys;
-  const uint32_t error = spooler().EnumPrinterKey(h, "PrinterDriverData", subkeys);
+  uint32_t error = spooler().EnumPrinterKey(h, "PrinterDriverData", subkeys);
   if (!WineGap(error == platform::kErrorCallNotImplemented, "EnumPrinterKey is not implemented (120)")) {
     EXPECT_EQ(error, kOk);
     EXPECT_EQ(subkeys, std::vector<std::string>{"Velmora"});
@@ -203,11 +206,17 @@ TEST_P(SpoolerContract, PrinterDataPerKey) {
   // Missing values and keys are 2.
   EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData", "DeviceInstanceId", v), platform::kErrorFileNotFound);
   EXPECT_EQ(spooler().GetPrinterDataEx(h, "PnPData", "DeviceInstanceId", v), platform::kErrorFileNotFound);
-  ASSERT_EQ(spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType"), kOk);
-  EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData", "DeviceType", v), platform::kErrorFileNotFound);
-  EXPECT_EQ(spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType"), platform::kErrorFileNotFound);
-  ASSERT_EQ(spooler().DeletePrinterKey(h, "PrinterDriverData\\Velmora"), kOk);
-  EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData\\Velmora", "Count", v), platform::kErrorFileNotFound);
+  error = spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType");
+  if (!WineGap(error == platform::kErrorInvalidParameter, "DeletePrinterDataEx answers 87 and deletes nothing")) {
+    ASSERT_EQ(error, kOk);
+    EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData", "DeviceType", v), platform::kErrorFileNotFound);
+    EXPECT_EQ(spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType"), platform::kErrorFileNotFound);
+  }
+  if (!WineGap(true, "DeletePrinterKey is an unimplemented-function stub that ends the program")) {
+    ASSERT_EQ(spooler().DeletePrinterKey(h, "PrinterDriverData\\Velmora"), kOk);
+    EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData\\Velmora", "Count", v), platform::kErrorFileNotFound);
+    EXPECT_EQ(spooler().DeletePrinterKey(h, "PrinterDriverData\\Velmora"), platform::kErrorFileNotFound);
+  }
   spooler().ClosePrinter(h);
   SkipForWineGaps();
 }

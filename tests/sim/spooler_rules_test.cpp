@@ -73,7 +73,10 @@ TEST_F(SimSpoolerRulesTest, AStandardUserOpensPrintersForUseOnly) {
   EXPECT_EQ(spooler().OpenPrinter(kTcpIpMonitorXcv, kServerAccessAdminister, 0, h), kErrorAccessDenied);
   EXPECT_EQ(AddQueue("Second", "QZ-420 Label"), kErrorAccessDenied);
   // The fallback: use access is granted, and it reads but does not change the printer.
-  ASSERT_EQ(spooler().OpenPrinter("Label Printer", kPrinterAccessUse, 0, h), kOk);
+  ASSERT_EQ(OpenPrinterWithFallback(spooler(), "Label Printer", h), kOk);
+  PrinterHandle missing = 7;
+  EXPECT_EQ(OpenPrinterWithFallback(spooler(), "Gone", missing), kErrorInvalidPrinterName);
+  EXPECT_EQ(missing, 0u);
   PrinterInfo info;
   EXPECT_EQ(spooler().GetPrinter(h, 2, info), kOk);
   EXPECT_EQ(spooler().SetPrinterDataEx(h, "PrinterDriverData", "DeviceType", RegValue::String("USB")),
