@@ -116,7 +116,8 @@ class Spooler {
                                      std::vector<PrinterDataValue>& values) = 0;
   // The subkeys of a key ("" = the top level).
   virtual uint32_t EnumPrinterKey(PrinterHandle printer, const std::string& key, std::vector<std::string>& subkeys) = 0;
-  // Deletes a key with its values and subkeys.
+  // Deletes a key with its values and subkeys. (Under Wine 8 the function is an
+  // unimplemented stub: calling it ends the program.)
   virtual uint32_t DeletePrinterKey(PrinterHandle printer, const std::string& key) = 0;
 
   // ---- device modes and capabilities ------------------------------------------------------

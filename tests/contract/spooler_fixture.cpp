@@ -34,10 +34,12 @@ void SpoolerContract::CleanUp() {
   for (const std::string& name : {printerName_, printerName_ + " renamed"}) RemovePrinter(name);
   for (const std::string& name : printers_) RemovePrinter(name);
   drivers_.push_back(driverName_);
-  for (const std::string& name : drivers_) {
-    // Wine refuses the flag (87): the driver then goes without it.
-    if (spooler().DeletePrinterDriverEx(environment_, name, platform::kDpdDeleteUnusedFiles, 0) != kOk)
-      spooler().DeletePrinterDriverEx(environment_, name, 0, 0);
+  for (const std::string& environment : {environment_, ProcessEnvironment()}) {
+    for (const std::string& name : drivers_) {
+      // Wine refuses the flag (87): the driver then goes without it.
+      if (spooler().DeletePrinterDriverEx(environment, name, platform::kDpdDeleteUnusedFiles, 0) != kOk)
+        spooler().DeletePrinterDriverEx(environment, name, 0, 0);
+    }
   }
   for (const std::string& file : files_) ports().files->DeleteFile(file);
   printers_.clear();
@@ -62,9 +64,13 @@ platform::DriverInfo SpoolerContract::Driver(const std::string& name) const {
   return d;
 }
 
+std::string SpoolerContract::ProcessEnvironment() const {
+  return sizeof(void*) == 4 ? "Windows NT x86" : environment_;
+}
+
 void SpoolerContract::WriteDriverFiles(const platform::DriverInfo& driver) {
   std::string directory;
-  ASSERT_EQ(spooler().GetPrinterDriverDirectory(environment_, directory), kOk);
+  ASSERT_EQ(spooler().GetPrinterDriverDirectory(driver.environment, directory), kOk);
   for (const std::string& file : {driver.driverPath, driver.configFile, driver.dataFile}) {
     const std::string path = text::WithTrailingBackslash(directory) + file;
     const std::string content = "placeholder of " + file;
@@ -77,7 +83,18 @@ uint32_t SpoolerContract::InstallDriver(const std::string& name) {
   platform::DriverInfo driver = Driver(name);
   WriteDriverFiles(driver);
   drivers_.push_back(name);
-  return spooler().AddPrinterDriver(driver);
+  uint32_t error = spooler().AddPrinterDriver(driver);
+  // A queue needs the driver of the system's environment, whatever the program's. Wine
+  // looks for the driver of the calling program's own environment instead, so under
+  // Wine the 32-bit program installs it there too.
+  if (error == kOk && ProcessEnvironment() != environment_ &&
+      WineGap(true, "AddPrinter looks for the driver of the 32-bit program's own environment (" +
+                        ProcessEnvironment() + "), not of the system's (" + environment_ + ")")) {
+    driver.environment = ProcessEnvironment();
+    WriteDriverFiles(driver);
+    error = spooler().AddPrinterDriver(driver);
+  }
+  return error;
 }
 
 platform::PrinterInfo2 SpoolerContract::Queue(const std::string& name, const std::string& driver) const {

@@ -22,6 +22,8 @@ class SpoolerContract : public Contract {
   // The environment of the system's native machine ("Windows x64" on x64), the one a
   // queue's driver must be installed for.
   const std::string& Environment() const { return environment_; }
+  // The environment of this program's own process ("Windows NT x86" for the 32-bit build).
+  std::string ProcessEnvironment() const;
   // A driver's level-6 description of the files WriteDriverFiles puts in place, with
   // every field the driver installation fills.
   platform::DriverInfo Driver(const std::string& name) const;

@@ -195,6 +195,7 @@ TEST_P(SpoolerContract, TheUsersDefaultPrinter) {
   EXPECT_EQ(now, printerName_);
   EXPECT_EQ(spooler().SetDefaultPrinter(Unique("Velmora No Such Printer")), platform::kErrorInvalidPrinterName);
   if (hadDefault) spooler().SetDefaultPrinter(before);
+  SkipForWineGaps();
 }
 
 }  // namespace
