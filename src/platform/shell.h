@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/native_window.h"
+
 namespace velmora::platform {
 
 // Show commands (SW_*) the program passes.
@@ -38,7 +40,7 @@ class Shell {
   // SHInvokePrinterCommand(owner, action, printer, second argument ("" = none), modal):
   // for kPrintActionProperties `printer` is the printer's name ("\\computer\name" or
   // "name"). kErrorInvalidPrinterName when there is no such printer.
-  virtual uint32_t InvokePrinterCommand(uintptr_t owner, uint32_t action, const std::string& printer,
+  virtual uint32_t InvokePrinterCommand(NativeWindow owner, uint32_t action, const std::string& printer,
                                         const std::string& second, bool modal) = 0;
   // SHChangeNotify(SHCNE_UPDATEITEM, SHCNF_PRINTER, name): tells the shell's views that
   // the printer item changed (or went). The shell gives no answer.

@@ -9,8 +9,9 @@
 //
 // Printer handles are opaque numbers (0 = none) that the caller closes with
 // ClosePrinter. Calls that need a right (below) fail with kErrorAccessDenied on a
-// handle opened without it. Calls that show a window of the system or of a monitor
-// take the native owner window as `owner` (0 = none), as System::MessageBox does.
+// handle opened without it. Calls that show a window of the system, a monitor or a
+// driver take its owner as an opaque `NativeWindow` (platform/native_window.h; 0 = none),
+// as System::MessageBox does.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 
 #include "platform/devmode.h"
 #include "platform/errors.h"
+#include "platform/native_window.h"
 #include "platform/registry.h"
 #include "platform/spooler_records.h"
 
@@ -125,7 +127,7 @@ class Spooler {
   // the function's result (kIdOk, or kIdCancel when the user cancelled the dialog of
   // kDmInPrompt); the error is 0 unless the call failed (result below 0). `input` is
   // read with kDmInBuffer and `output` filled with kDmOutBuffer; both may be null.
-  virtual uint32_t DocumentProperties(uintptr_t owner, PrinterHandle printer, const std::string& deviceName,
+  virtual uint32_t DocumentProperties(NativeWindow owner, PrinterHandle printer, const std::string& deviceName,
                                       const DevMode* input, DevMode* output, uint32_t mode, int32_t& answer) = 0;
   // DeviceCapabilities(device, port, DC_PAPERNAMES / DC_PAPERS / DC_PAPERSIZE), each
   // list in the driver's order (names of at most 63 characters).
@@ -185,12 +187,12 @@ class Spooler {
   virtual uint32_t EnumPorts(std::vector<PortInfo2>& ports) = 0;
   // AddPort(local machine, owner, monitor): the monitor shows its own add-port dialog.
   // kErrorInvalidName for an unknown monitor, kErrorCancelled when the user cancelled.
-  virtual uint32_t AddPort(uintptr_t owner, const std::string& monitorName) = 0;
+  virtual uint32_t AddPort(NativeWindow owner, const std::string& monitorName) = 0;
   // ConfigurePort(local machine, owner, port): the port's monitor shows its dialog.
-  virtual uint32_t ConfigurePort(uintptr_t owner, const std::string& portName) = 0;
+  virtual uint32_t ConfigurePort(NativeWindow owner, const std::string& portName) = 0;
   // DeletePort(local machine, owner, port): kErrorUnknownPort when there is none,
   // kErrorBusy while a printer uses it.
-  virtual uint32_t DeletePort(uintptr_t owner, const std::string& portName) = 0;
+  virtual uint32_t DeletePort(NativeWindow owner, const std::string& portName) = 0;
   // XcvData(transceive handle, command, input, a buffer of `outputSize` bytes). The call
   // fails (error) when the handle is no transceive handle; a command the monitor refuses
   // or does not know succeeds with the monitor's `status`.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_window.h"
+
 namespace velmora::platform {
 
 // IMAGE_FILE_MACHINE_* values.
@@ -108,7 +110,7 @@ class System {
   // GetComputerName: the NetBIOS name of this computer.
   virtual std::string ComputerName() = 0;
   // A message box owned by the given native window (0 = none). Returns the button.
-  virtual int MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) = 0;
+  virtual int MessageBox(NativeWindow owner, const std::string& text, const std::string& caption, uint32_t flags) = 0;
   // CommandLineToArgvW on the text of a command line. An empty text yields one
   // argument, the program's own path.
   virtual std::vector<std::string> SplitCommandLine(const std::string& commandLine) = 0;

@@ -135,6 +135,22 @@ TEST_P(RegistryContract, KeyTreesAreCreatedAndDeletedWhole) {
   EXPECT_EQ(names, std::vector<std::string>{"Z"});
 }
 
+TEST_P(RegistryContract, APlainDeleteTakesOnlyAKeyWithoutSubkeys) {
+  ASSERT_EQ(reg().CreateKey(RegRoot::CurrentUser, base_ + "\\Ports\\USB009"), platform::kOk);
+  ASSERT_EQ(reg().SetValue(RegRoot::CurrentUser, base_ + "\\Ports", "V", RegValue::Dword(1)), platform::kOk);
+  // A key with subkeys stays (the caller then deletes the tree).
+  EXPECT_EQ(reg().DeleteKey(RegRoot::CurrentUser, base_ + "\\Ports"), platform::kErrorAccessDenied);
+  // A leaf goes with its values; the names ignore case.
+  ASSERT_EQ(reg().DeleteKey(RegRoot::CurrentUser, base_ + "\\ports\\usb009"), platform::kOk);
+  EXPECT_EQ(reg().DeleteKey(RegRoot::CurrentUser, base_ + "\\Ports\\USB009"), platform::kErrorFileNotFound);
+  ASSERT_EQ(reg().DeleteKey(RegRoot::CurrentUser, base_ + "\\Ports"), platform::kOk);
+  std::vector<std::string> names;
+  ASSERT_EQ(reg().EnumSubKeys(RegRoot::CurrentUser, base_, names), platform::kOk);
+  EXPECT_TRUE(names.empty());
+  // The root itself is never deleted.
+  EXPECT_EQ(reg().DeleteKey(RegRoot::CurrentUser, ""), platform::kErrorInvalidParameter);
+}
+
 INSTANTIATE_TEST_SUITE_P(Machines, RegistryContract, ::testing::ValuesIn(ContractFactories()),
                          [](const ::testing::TestParamInfo<NamedFactory>& info) { return info.param.name; });
 

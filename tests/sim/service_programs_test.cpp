@@ -88,7 +88,8 @@ TEST_F(SimServiceProgramsTest, TheCleanMachinesSpoolerStartsFromItsProgram) {
   ASSERT_EQ(sc.Stop(spooler, status), kOk);
   EXPECT_EQ(sc.Start(spooler), kOk);
   ASSERT_EQ(sc.Stop(spooler, status), kOk);
-  ASSERT_EQ(ports.files->DeleteFile("C:\\Windows\\System32\\spoolsv.exe"), kOk);
+  // The 32-bit program reaches the real System32 through Sysnative (WOW64 redirects System32).
+  ASSERT_EQ(ports.files->DeleteFile("C:\\Windows\\Sysnative\\spoolsv.exe"), kOk);
   EXPECT_EQ(sc.Start(spooler), kErrorFileNotFound);
   sc.Close(spooler);
   sc.Close(manager);

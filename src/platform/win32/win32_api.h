@@ -15,10 +15,39 @@
 #undef ShellExecute
 #undef RegisterWindowMessage
 #undef DeleteFile
-#undef EnumPorts
-#undef GetPrinterDriverDirectory
+#undef CopyFile
 #undef FreeModule
 #undef GetCurrentTime
+// winspool's A/W names that are method names of the spooler port.
+#undef AddForm
+#undef AddMonitor
+#undef AddPort
+#undef AddPrinter
+#undef AddPrinterDriver
+#undef ConfigurePort
+#undef DeleteForm
+#undef DeleteMonitor
+#undef DeletePort
+#undef DeletePrinterDataEx
+#undef DeletePrinterDriverEx
+#undef DeletePrinterDriverPackage
+#undef DeletePrinterKey
+#undef DocumentProperties
+#undef EnumForms
+#undef EnumMonitors
+#undef EnumPorts
+#undef EnumPrinterDataEx
+#undef EnumPrinterDrivers
+#undef EnumPrinterKey
+#undef GetDefaultPrinter
+#undef GetPrinter
+#undef GetPrinterDataEx
+#undef GetPrinterDriverDirectory
+#undef OpenPrinter
+#undef SetDefaultPrinter
+#undef SetPrinter
+#undef SetPrinterDataEx
+#undef XcvData
 
 #include <cstdint>
 #include <string>
@@ -39,5 +68,23 @@ uint32_t LastErrorOr(uint32_t fallback);
 // The Win32 error number an HRESULT stands for: the code of a FACILITY_WIN32 result,
 // otherwise the HRESULT itself.
 uint32_t ErrorFromHresult(HRESULT hr);
+
+// A function of a module looked up at run time: of a module the process has loaded
+// already (`load` false), or loaded for the lookup (the module then stays loaded for
+// the process's lifetime). Null when the module or the function is missing; `error`
+// (when given) is then kErrorModNotFound or kErrorProcNotFound. GetProcAddress answers
+// with a generic function pointer; the detour through void(*)() is the conversion GCC
+// accepts between unrelated function types.
+template <typename Fn>
+Fn LookUp(const wchar_t* module, const char* name, bool load = false, uint32_t* error = nullptr) {
+  HMODULE m = load ? ::LoadLibraryW(module) : ::GetModuleHandleW(module);
+  if (!m) {
+    if (error) *error = 126;  // ERROR_MOD_NOT_FOUND
+    return nullptr;
+  }
+  FARPROC p = ::GetProcAddress(m, name);
+  if (!p && error) *error = 127;  // ERROR_PROC_NOT_FOUND
+  return p ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(p)) : nullptr;
+}
 
 }  // namespace velmora::platform::win32

@@ -168,4 +168,45 @@ std::unique_ptr<File> Win32Files::Open(const std::string& path, CreateDispositio
   return std::make_unique<Win32File>(h);
 }
 
+uint32_t Win32Files::CopyFile(const std::string& source, const std::string& target, bool failIfExists) {
+  ::SetLastError(ERROR_SUCCESS);
+  return ::CopyFileW(Wide(source).c_str(), Wide(target).c_str(), failIfExists ? TRUE : FALSE)
+             ? kOk
+             : LastErrorOr(kErrorFileNotFound);
+}
+
+uint32_t Win32Files::SystemFolder(std::string& path) {
+  std::wstring buffer(MAX_PATH + 1, L'\0');
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    ::SetLastError(ERROR_SUCCESS);
+    UINT n = ::GetSystemDirectoryW(buffer.data(), static_cast<UINT>(buffer.size()));
+    if (n == 0) return LastErrorOr(kErrorPathNotFound);
+    if (n < buffer.size()) {
+      path = Narrow(std::wstring_view(buffer.data(), n));
+      return kOk;
+    }
+    buffer.assign(n + 1, L'\0');  // n is the size needed, terminator included
+  }
+  return kErrorInsufficientBuffer;
+}
+
+uint32_t Win32Files::DisableWow64FsRedirection(uintptr_t& previous) {
+  uint32_t missing = kErrorProcNotFound;
+  auto fn = LookUp<BOOL(WINAPI*)(PVOID*)>(L"kernel32.dll", "Wow64DisableWow64FsRedirection", false, &missing);
+  if (!fn) return missing;
+  PVOID old = nullptr;
+  ::SetLastError(ERROR_SUCCESS);
+  if (!fn(&old)) return LastErrorOr(kErrorInvalidFunction);
+  previous = reinterpret_cast<uintptr_t>(old);
+  return kOk;
+}
+
+uint32_t Win32Files::RevertWow64FsRedirection(uintptr_t previous) {
+  uint32_t missing = kErrorProcNotFound;
+  auto fn = LookUp<BOOL(WINAPI*)(PVOID)>(L"kernel32.dll", "Wow64RevertWow64FsRedirection", false, &missing);
+  if (!fn) return missing;
+  ::SetLastError(ERROR_SUCCESS);
+  return fn(reinterpret_cast<PVOID>(previous)) ? kOk : LastErrorOr(kErrorInvalidFunction);
+}
+
 }  // namespace velmora::platform::win32

@@ -1,5 +1,6 @@
 // Win32Files and Win32File: the files port on the Win32 file functions and the shell's
-// folder functions (SHGetFolderPath, SHGetSpecialFolderPath, SHCreateDirectoryEx).
+// folder functions (SHGetFolderPath, SHGetSpecialFolderPath, SHCreateDirectoryEx);
+// WOW64's file-system redirection switch is looked up in kernel32 at run time.
 #pragma once
 
 #include "platform/files.h"
@@ -38,6 +39,10 @@ class Win32Files : public Files {
   bool Exists(const std::string& path, bool* isFolder = nullptr) override;
   uint32_t GetAttributes(const std::string& path, uint32_t& attributes) override;
   std::unique_ptr<File> Open(const std::string& path, CreateDisposition disposition, uint32_t& error) override;
+  uint32_t CopyFile(const std::string& source, const std::string& target, bool failIfExists) override;
+  uint32_t SystemFolder(std::string& path) override;
+  uint32_t DisableWow64FsRedirection(uintptr_t& previous) override;
+  uint32_t RevertWow64FsRedirection(uintptr_t previous) override;
 };
 
 }  // namespace velmora::platform::win32

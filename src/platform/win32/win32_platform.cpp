@@ -11,6 +11,7 @@
 #include "platform/win32/win32_shell.h"
 #include "platform/win32/win32_spooler.h"
 #include "platform/win32/win32_system.h"
+#include "platform/win32/win32_trust.h"
 
 namespace velmora::platform::win32 {
 
@@ -23,6 +24,7 @@ platform::Platform MakePlatform() {
   static Win32Services services;
   static Win32Processes processes;
   static Win32Shell shell;
+  static Win32Trust trust;
   static Win32Clock clock;
   static Win32Console console;
   platform::Platform p;
@@ -34,6 +36,7 @@ platform::Platform MakePlatform() {
   p.services = &services;
   p.processes = &processes;
   p.shell = &shell;
+  p.trust = &trust;
   p.clock = &clock;
   p.console = &console;
   return p;

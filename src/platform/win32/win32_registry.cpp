@@ -76,6 +76,12 @@ uint32_t Win32Registry::DeleteValue(RegRoot root, const std::string& path, const
   return static_cast<uint32_t>(::RegDeleteValueW(key.get(), Wide(name).c_str()));
 }
 
+uint32_t Win32Registry::DeleteKey(RegRoot root, const std::string& path) {
+  // An empty path would name the root itself: refused, as for the tree.
+  if (path.find_first_not_of('\\') == std::string::npos) return kErrorInvalidParameter;
+  return static_cast<uint32_t>(::RegDeleteKeyW(RootKey(root), Wide(path).c_str()));
+}
+
 uint32_t Win32Registry::DeleteKeyTree(RegRoot root, const std::string& path) {
   // An empty path would name the root itself: refused, never the whole hive.
   if (path.find_first_not_of('\\') == std::string::npos) return kErrorInvalidParameter;

@@ -48,4 +48,20 @@ uint32_t Win32Shell::Execute(const std::string& verb, const std::string& file, c
   return LastErrorOr(ErrorFromShellInstance(reinterpret_cast<intptr_t>(info.hInstApp)));
 }
 
+uint32_t Win32Shell::InvokePrinterCommand(NativeWindow owner, uint32_t action, const std::string& printer,
+                                          const std::string& second, bool modal) {
+  const std::wstring widePrinter = Wide(printer);
+  const std::wstring wideSecond = Wide(second);
+  ::SetLastError(ERROR_SUCCESS);
+  if (::SHInvokePrinterCommandW(reinterpret_cast<HWND>(owner), action, widePrinter.c_str(),
+                                second.empty() ? nullptr : wideSecond.c_str(), modal ? TRUE : FALSE))
+    return kOk;
+  return LastErrorOr(kErrorInvalidPrinterName);
+}
+
+void Win32Shell::NotifyPrinterChanged(const std::string& printerName) {
+  const std::wstring wide = Wide(printerName);
+  ::SHChangeNotify(SHCNE_UPDATEITEM, SHCNF_PRINTERW, wide.c_str(), nullptr);
+}
+
 }  // namespace velmora::platform::win32

@@ -1,32 +1,17 @@
+// Win32Spooler: printers (EnumPrinters, OpenPrinter/OpenPrinter2, GetPrinter,
+// SetPrinter, AddPrinter, DeletePrinter, ClosePrinter).
 #include "platform/win32/win32_api.h"
 
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/win32/win32_spooler.h"
+#include "platform/win32/win32_spooler_records.h"
 
 namespace velmora::platform::win32 {
 namespace {
 
-// Runs an enumeration the spooler way: first with no buffer to learn the size, then
-// with a buffer of that size; again when the list grew in between. `call` returns
-// the BOOL of the Win32 function and fills needed/returned.
-template <typename Call>
-uint32_t Enumerate(std::vector<uint8_t>& buffer, DWORD& returned, Call call) {
-  DWORD needed = 0;
-  returned = 0;
-  buffer.clear();
-  ::SetLastError(ERROR_SUCCESS);
-  if (call(nullptr, 0, &needed, &returned)) return kOk;  // an empty list
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    DWORD error = ::GetLastError();
-    if (error != ERROR_INSUFFICIENT_BUFFER || needed == 0) return error ? static_cast<uint32_t>(error) : uint32_t{kErrorInsufficientBuffer};
-    buffer.assign(needed, 0);
-    returned = 0;
-    if (call(buffer.data(), needed, &needed, &returned)) return kOk;
-  }
-  return LastErrorOr(kErrorInsufficientBuffer);
-}
+HANDLE H(PrinterHandle printer) { return reinterpret_cast<HANDLE>(printer); }
 
 }  // namespace
 
@@ -39,69 +24,73 @@ uint32_t Win32Spooler::EnumLocalPrinters(std::vector<PrinterInfo2>& printers) {
   });
   if (rc != kOk) return rc;
   const auto* items = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i) {
-    const PRINTER_INFO_2W& p = items[i];
-    PrinterInfo2 r;
-    r.serverName = Narrow(p.pServerName);
-    r.printerName = Narrow(p.pPrinterName);
-    r.shareName = Narrow(p.pShareName);
-    r.portName = Narrow(p.pPortName);
-    r.driverName = Narrow(p.pDriverName);
-    r.comment = Narrow(p.pComment);
-    r.location = Narrow(p.pLocation);
-    r.sepFile = Narrow(p.pSepFile);
-    r.printProcessor = Narrow(p.pPrintProcessor);
-    r.datatype = Narrow(p.pDatatype);
-    r.parameters = Narrow(p.pParameters);
-    r.attributes = p.Attributes;
-    r.priority = p.Priority;
-    r.defaultPriority = p.DefaultPriority;
-    r.startTime = p.StartTime;
-    r.untilTime = p.UntilTime;
-    r.status = p.Status;
-    r.jobs = p.cJobs;
-    r.averagePPM = p.AveragePPM;
-    printers.push_back(std::move(r));
-  }
+  for (DWORD i = 0; i < count; ++i) printers.push_back(FromPrinterInfo2(items[i]));
   return kOk;
 }
 
-uint32_t Win32Spooler::EnumPorts(std::vector<PortInfo2>& ports) {
-  ports.clear();
+uint32_t Win32Spooler::OpenPrinter(const std::string& name, uint32_t access, uint32_t options, PrinterHandle& printer) {
+  printer = 0;
+  std::wstring wide = Wide(name);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+  HANDLE h = nullptr;
+  BOOL ok = FALSE;
+  ::SetLastError(ERROR_SUCCESS);
+  // OpenPrinter2 exists from Vista on; where it is missing the options (a cache hint)
+  // are dropped and OpenPrinter is called.
+  auto open2 = options ? LookUp<decltype(&::OpenPrinter2W)>(L"winspool.drv", "OpenPrinter2W") : nullptr;
+  if (open2) {
+    PRINTER_OPTIONS opts{};
+    opts.cbSize = sizeof opts;
+    opts.dwFlags = options;
+    ok = open2(name.empty() ? nullptr : wide.c_str(), &h, &defaults, &opts);
+  } else {
+    ok = ::OpenPrinterW(name.empty() ? nullptr : wide.data(), &h, &defaults);
+  }
+  if (!ok || !h) return LastErrorOr(kErrorInvalidPrinterName);
+  printer = reinterpret_cast<PrinterHandle>(h);
+  return kOk;
+}
+
+uint32_t Win32Spooler::ClosePrinter(PrinterHandle printer) {
+  ::SetLastError(ERROR_SUCCESS);
+  return ::ClosePrinter(H(printer)) ? kOk : LastErrorOr(kErrorInvalidHandle);
+}
+
+uint32_t Win32Spooler::GetPrinter(PrinterHandle printer, uint32_t level, PrinterInfo& info) {
+  if (!MakePrinterInfo(level, info)) return kErrorInvalidLevel;
   std::vector<uint8_t> buffer;
-  DWORD count = 0;
-  uint32_t rc = Enumerate(buffer, count, [](BYTE* b, DWORD size, DWORD* needed, DWORD* returned) {
-    return ::EnumPortsW(nullptr, 2, b, size, needed, returned);
+  uint32_t rc = SizeFirst(buffer, [&](BYTE* b, DWORD size, DWORD* needed) {
+    return ::GetPrinterW(H(printer), level, b, size, needed);
   });
   if (rc != kOk) return rc;
-  const auto* items = reinterpret_cast<const PORT_INFO_2W*>(buffer.data());
-  for (DWORD i = 0; i < count; ++i) {
-    PortInfo2 r;
-    r.portName = Narrow(items[i].pPortName);
-    r.monitorName = Narrow(items[i].pMonitorName);
-    r.description = Narrow(items[i].pDescription);
-    r.portType = items[i].fPortType;
-    r.reserved = items[i].Reserved;
-    ports.push_back(std::move(r));
-  }
+  FromPrinterInfo(level, buffer.empty() ? nullptr : buffer.data(), info);
   return kOk;
 }
 
-uint32_t Win32Spooler::GetPrinterDriverDirectory(const std::string& environment, std::string& path) {
-  std::wstring env = Wide(environment);
-  std::vector<BYTE> buffer((MAX_PATH + 1) * sizeof(wchar_t));
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    DWORD needed = 0;
-    if (::GetPrinterDriverDirectoryW(nullptr, env.empty() ? nullptr : env.data(), 1, buffer.data(),
-                                     static_cast<DWORD>(buffer.size()), &needed)) {
-      path = Narrow(reinterpret_cast<const wchar_t*>(buffer.data()));
-      return kOk;
-    }
-    DWORD error = ::GetLastError();
-    if (error != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size()) return error ? static_cast<uint32_t>(error) : uint32_t{kErrorInvalidEnvironment};
-    buffer.assign(needed + sizeof(wchar_t), 0);
-  }
-  return kErrorInsufficientBuffer;
+uint32_t Win32Spooler::SetPrinter(PrinterHandle printer, const PrinterInfo& info) {
+  PrinterInfoHolder holder(info);
+  ::SetLastError(ERROR_SUCCESS);
+  return ::SetPrinterW(H(printer), LevelOf(info), holder.Data(), 0) ? kOk : LastErrorOr(kErrorInvalidParameter);
+}
+
+uint32_t Win32Spooler::PurgePrinter(PrinterHandle printer) {
+  ::SetLastError(ERROR_SUCCESS);
+  return ::SetPrinterW(H(printer), 0, nullptr, PRINTER_CONTROL_PURGE) ? kOk : LastErrorOr(kErrorInvalidParameter);
+}
+
+uint32_t Win32Spooler::AddPrinter(const PrinterInfo2& info, PrinterHandle& printer) {
+  printer = 0;
+  PrinterInfoHolder holder(PrinterInfo{info});
+  ::SetLastError(ERROR_SUCCESS);
+  HANDLE h = ::AddPrinterW(nullptr, 2, holder.Data());
+  if (!h) return LastErrorOr(kErrorInvalidParameter);
+  printer = reinterpret_cast<PrinterHandle>(h);
+  return kOk;
+}
+
+uint32_t Win32Spooler::DeletePrinter(PrinterHandle printer) {
+  ::SetLastError(ERROR_SUCCESS);
+  return ::DeletePrinter(H(printer)) ? kOk : LastErrorOr(kErrorInvalidHandle);
 }
 
 }  // namespace velmora::platform::win32

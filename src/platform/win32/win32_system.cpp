@@ -6,17 +6,6 @@
 namespace velmora::platform::win32 {
 namespace {
 
-// A function looked up at run time. GetProcAddress answers with a generic function
-// pointer; the detour through void(*)() is the conversion GCC accepts between
-// unrelated function types.
-template <typename Fn>
-Fn LookUp(const wchar_t* module, const char* name) {
-  HMODULE m = ::GetModuleHandleW(module);
-  if (!m) return nullptr;
-  FARPROC p = ::GetProcAddress(m, name);
-  return p ? reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(p)) : nullptr;
-}
-
 class Win32NamedMutex : public NamedMutex {
  public:
   explicit Win32NamedMutex(HANDLE h) : handle_(h) {}

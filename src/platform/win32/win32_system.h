@@ -36,7 +36,7 @@ class Win32System : public System {
   std::string ErrorText(uint32_t code) override;
   void DebugOutput(const std::string& text) override;
   std::string ComputerName() override;
-  int MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) override;
+  int MessageBox(NativeWindow owner, const std::string& text, const std::string& caption, uint32_t flags) override;
 
   std::vector<std::string> SplitCommandLine(const std::string& commandLine) override;
 };

@@ -56,7 +56,7 @@ uint32_t SimRegistry::DeleteKey(RegRoot root, const std::string& path) {
   std::vector<std::string> parts;
   if (!SplitKeyPath(root, path, parts)) return kErrorBadPathname;
   std::lock_guard lock(core_.mutex);
-  if (parts.empty()) return platform::kErrorAccessDenied;  // a root is no key to delete
+  if (parts.empty()) return platform::kErrorInvalidParameter;  // the root itself: refused, as for the tree
   std::string last = parts.back();
   parts.pop_back();
   RegistryKey* parent = core_.state.FindKey(root, parts);

@@ -14,7 +14,7 @@ class SimShell : public platform::Shell {
   explicit SimShell(Core& core) : core_(core) {}
   uint32_t Execute(const std::string& verb, const std::string& file, const std::string& parameters,
                    int showCommand) override;
-  uint32_t InvokePrinterCommand(uintptr_t owner, uint32_t action, const std::string& printer,
+  uint32_t InvokePrinterCommand(platform::NativeWindow owner, uint32_t action, const std::string& printer,
                                 const std::string& second, bool modal) override;
   void NotifyPrinterChanged(const std::string& printerName) override;
 

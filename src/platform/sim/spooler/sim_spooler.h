@@ -43,7 +43,7 @@ class SimSpooler : public platform::Spooler {
   uint32_t DeletePrinterKey(platform::PrinterHandle printer, const std::string& key) override;
   uint32_t DocumentPropertiesSize(platform::PrinterHandle printer, const std::string& deviceName,
                                   uint32_t& size) override;
-  uint32_t DocumentProperties(uintptr_t owner, platform::PrinterHandle printer, const std::string& deviceName,
+  uint32_t DocumentProperties(platform::NativeWindow owner, platform::PrinterHandle printer, const std::string& deviceName,
                               const platform::DevMode* input, platform::DevMode* output, uint32_t mode,
                               int32_t& answer) override;
   uint32_t PaperNames(const std::string& device, const std::string& port, std::vector<std::string>& names) override;
@@ -68,9 +68,9 @@ class SimSpooler : public platform::Spooler {
 
   // ports, transceive, default printer
   uint32_t EnumPorts(std::vector<platform::PortInfo2>& ports) override;
-  uint32_t AddPort(uintptr_t owner, const std::string& monitorName) override;
-  uint32_t ConfigurePort(uintptr_t owner, const std::string& portName) override;
-  uint32_t DeletePort(uintptr_t owner, const std::string& portName) override;
+  uint32_t AddPort(platform::NativeWindow owner, const std::string& monitorName) override;
+  uint32_t ConfigurePort(platform::NativeWindow owner, const std::string& portName) override;
+  uint32_t DeletePort(platform::NativeWindow owner, const std::string& portName) override;
   uint32_t XcvData(platform::PrinterHandle xcv, const std::string& command, const std::vector<uint8_t>& input,
                    uint32_t outputSize, platform::XcvAnswer& answer) override;
   uint32_t GetDefaultPrinter(std::string& name) override;

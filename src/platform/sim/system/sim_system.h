@@ -38,7 +38,7 @@ class SimSystem : public platform::System {
   std::string ErrorText(uint32_t code) override;
   void DebugOutput(const std::string& text) override;
   std::string ComputerName() override;
-  int MessageBox(uintptr_t owner, const std::string& text, const std::string& caption, uint32_t flags) override;
+  int MessageBox(platform::NativeWindow owner, const std::string& text, const std::string& caption, uint32_t flags) override;
   std::vector<std::string> SplitCommandLine(const std::string& commandLine) override;
 
  private:
