@@ -223,8 +223,15 @@ bool FindInfPrinterDriver(const SimInf& inf, std::string_view decoration, std::s
       if (const SimInfSection* section = inf.Find(install)) {
         for (const SimInfLine& l : section->lines) {
           if (text::EqualsNoCase(l.key, "LanguageMonitor") && !l.values.empty()) {
-            driver.monitorName = l.values[0];
-            if (l.values.size() > 1) driver.monitorDll = l.values[1];
+            // "name,dll": two fields, or one when it came from a string of [Strings].
+            std::vector<std::string> parts = l.values;
+            if (parts.size() == 1 && parts[0].find(',') != std::string::npos) {
+              const std::string whole = parts[0];
+              const size_t comma = whole.find(',');
+              parts = {std::string(Trim(whole.substr(0, comma))), std::string(Trim(whole.substr(comma + 1)))};
+            }
+            driver.monitorName = parts[0];
+            if (parts.size() > 1) driver.monitorDll = parts[1];
           }
           if (!text::EqualsNoCase(l.key, "CopyFiles")) continue;
           for (const std::string& entry : l.values) {
