@@ -8,23 +8,22 @@
 // - UpdateDriverForPlugAndPlayDevices, RemoveDevice and EnumUsbPrintingDevices answer a
 //   Win32 error number (0 = success), the setup library's own numbers among them
 //   (APPLICATION_ERROR_MASK | ERROR_SEVERITY_ERROR | n, 0xE0000nnn, below);
-// - RescanDevices answers a configuration-manager code (`ConfigRet`, CONFIGRET), a type
-//   of its own, so it can never be taken for a Win32 error number.
+// - RescanDevices answers a configuration-manager code (`ConfigRet`, CONFIGRET, of
+//   platform/errors.h), a type of its own, so it can never be taken for a Win32 error
+//   number.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/errors.h"
+
 namespace velmora::platform {
 
-// A configuration-manager result (CONFIGRET). CR_SUCCESS is 0.
-enum class ConfigRet : uint32_t {};
-inline constexpr ConfigRet kCrSuccess{0x00};
-inline constexpr ConfigRet kCrNoSuchDevnode{0x0D};
-inline constexpr ConfigRet kCrInvalidDeviceId{0x1E};
-inline constexpr ConfigRet kCrAccessDenied{0x33};
-inline constexpr ConfigRet kCrCallNotImplemented{0x34};
+// Configuration-manager answers (ConfigRet, platform/errors.h) of this port besides the
+// named ones, and the code as a number.
+inline constexpr ConfigRet kConfigRetCallNotImplemented = static_cast<ConfigRet>(0x34);  // CR_CALL_NOT_IMPLEMENTED
 constexpr uint32_t Value(ConfigRet cr) { return static_cast<uint32_t>(cr); }
 
 // The setup library's error numbers the ports answer with (Win32 domain).
@@ -71,7 +70,7 @@ class DeviceInstall {
 
   // CM_Locate_DevNode(root) and CM_Reenumerate_DevNode(root, CM_REENUMERATE_SYNCHRONOUS):
   // the bus drivers look for arrived and departed devices; new ones are installed.
-  // cfgmgr32.dll is looked up at run time (kCrCallNotImplemented where it is missing).
+  // cfgmgr32.dll is looked up at run time (kConfigRetCallNotImplemented where it is missing).
   virtual ConfigRet RescanDevices() = 0;
 
   // The present device nodes of the enumerator USBPRINT (SetupDiGetClassDevs with

@@ -6,8 +6,8 @@
 // - HRESULTs (`HResult`): the calls whose Windows function answers with one
 //   (DeletePrinterDriverPackage, WinVerifyTrust's status). A distinct type, so an
 //   HRESULT can never be compared with or passed as a Win32 error number by mistake.
-// - Configuration-manager codes (CONFIGRET) belong to the device port and get a type of
-//   their own there.
+// - Configuration-manager codes (`ConfigRet`, CONFIGRET): what the cfgmgr32 calls of the
+//   device port answer; CR_SUCCESS is 0. Again a distinct type.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,7 @@ enum : uint32_t {
   kErrorNotSupported = 50,
   kErrorFileExists = 80,
   kErrorInvalidParameter = 87,
+  kErrorCallNotImplemented = 120,
   kErrorInsufficientBuffer = 122,
   kErrorInvalidLevel = 124,
   kErrorBusy = 170,
@@ -105,5 +106,18 @@ inline constexpr HResult kTrustEExplicitDistrust{0x800B0111};       // the signe
 inline constexpr HResult kCertEUntrustedRoot{0x800B0109};           // the chain ends in an untrusted root
 inline constexpr HResult kCertEExpired{0x800B0101};                 // a certificate of the chain has expired
 inline constexpr HResult kCryptERevoked{0x80092010};                // a certificate of the chain is revoked
+
+// A configuration-manager answer (CONFIGRET) with the values the program meets.
+enum class ConfigRet : uint32_t {
+  kSuccess = 0x00,             // CR_SUCCESS
+  kInvalidPointer = 0x03,      // CR_INVALID_POINTER
+  kInvalidFlag = 0x04,         // CR_INVALID_FLAG
+  kInvalidDevNode = 0x05,      // CR_INVALID_DEVNODE
+  kNoSuchDevNode = 0x0D,       // CR_NO_SUCH_DEVNODE
+  kBufferSmall = 0x1A,         // CR_BUFFER_SMALL
+  kNoSuchValue = 0x25,         // CR_NO_SUCH_VALUE
+  kNoSuchRegistryKey = 0x2E,   // CR_NO_SUCH_REGISTRY_KEY
+  kAccessDenied = 0x33,        // CR_ACCESS_DENIED
+};
 
 }  // namespace velmora::platform

@@ -76,8 +76,9 @@ class Spooler {
   // OpenPrinter(name, access) — or OpenPrinter2 with `options` when they are not 0.
   // `name` is a printer, or a transceive object (",XcvMonitor <monitor>", ",XcvPort
   // <port>") that needs kServerAccessAdminister. kErrorInvalidPrinterName when there is
-  // no such printer or monitor; kErrorAccessDenied when the user lacks the access
-  // asked for (the caller then tries again with less: the fallback is the caller's).
+  // no such printer, kErrorUnknownPort when no installed monitor (or no port) has the
+  // transceive object's name; kErrorAccessDenied when the user lacks the access asked
+  // for (the caller then tries again with less: the fallback is the caller's).
   virtual uint32_t OpenPrinter(const std::string& name, uint32_t access, uint32_t options,
                                PrinterHandle& printer) = 0;
   virtual uint32_t ClosePrinter(PrinterHandle printer) = 0;
@@ -206,5 +207,10 @@ class Spooler {
   // SetDefaultPrinter: kErrorInvalidPrinterName for an unknown printer.
   virtual uint32_t SetDefaultPrinter(const std::string& name) = 0;
 };
+
+// Opens a printer the way every printer operation of the program does: with all access
+// (PRINTER_ALL_ACCESS), and when that fails again with use access (PRINTER_ACCESS_USE).
+// The error is the second attempt's; `printer` is 0 when both failed.
+uint32_t OpenPrinterWithFallback(Spooler& spooler, const std::string& name, PrinterHandle& printer);
 
 }  // namespace velmora::platform

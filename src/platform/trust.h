@@ -10,7 +10,9 @@
 // Error domain: the call itself answers a Win32 error number only when it could not be
 // made at all (the trust library missing: kErrorDllNotFound / kErrorProcNotFound); the
 // verdict is WinVerifyTrust's status, an HRESULT (kSOk for a valid signature,
-// kTrustENoSignature, kTrustEBadDigest, kCertEUntrustedRoot, kCryptERevoked, ...).
+// kTrustENoSignature, kTrustEBadDigest, kCertEUntrustedRoot, kCryptERevoked, ...). Only
+// kSOk means trusted; a bare Win32 error number from the function is handed on as its
+// HRESULT (HResultFromWin32).
 #pragma once
 
 #include <cstdint>

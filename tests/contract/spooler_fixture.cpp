@@ -1,5 +1,7 @@
 #include "spooler_fixture.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 
 namespace velmora::contract {
@@ -31,8 +33,12 @@ void SpoolerContract::TearDown() {
 void SpoolerContract::CleanUp() {
   for (const std::string& name : {printerName_, printerName_ + " renamed"}) RemovePrinter(name);
   for (const std::string& name : printers_) RemovePrinter(name);
-  for (const std::string& name : drivers_) spooler().DeletePrinterDriverEx(environment_, name, platform::kDpdDeleteUnusedFiles, 0);
-  spooler().DeletePrinterDriverEx(environment_, driverName_, platform::kDpdDeleteUnusedFiles, 0);
+  drivers_.push_back(driverName_);
+  for (const std::string& name : drivers_) {
+    // Wine refuses the flag (87): the driver then goes without it.
+    if (spooler().DeletePrinterDriverEx(environment_, name, platform::kDpdDeleteUnusedFiles, 0) != kOk)
+      spooler().DeletePrinterDriverEx(environment_, name, 0, 0);
+  }
   for (const std::string& file : files_) ports().files->DeleteFile(file);
   printers_.clear();
   drivers_.clear();
@@ -100,6 +106,19 @@ void SpoolerContract::RemovePrinter(const std::string& name) {
   if (spooler().OpenPrinter(name, platform::kPrinterAllAccess, 0, h) != kOk) return;
   spooler().DeletePrinter(h);
   spooler().ClosePrinter(h);
+}
+
+bool SpoolerContract::WineGap(bool differs, const std::string& what) {
+  if (!wine() || !differs) return false;
+  if (std::find(wineGaps_.begin(), wineGaps_.end(), what) == wineGaps_.end()) wineGaps_.push_back(what);
+  return true;
+}
+
+void SpoolerContract::SkipForWineGaps() {
+  if (wineGaps_.empty()) return;
+  std::string text = "Wine 8 differs from Windows:";
+  for (const auto& gap : wineGaps_) text += "\n- " + gap;
+  GTEST_SKIP() << text;
 }
 
 bool SpoolerContract::HasPrinter(const std::string& name) {

@@ -40,6 +40,13 @@ class SpoolerContract : public Contract {
   bool HasPort(const std::string& name);
   bool HasDriver(const std::string& name);
 
+  // Under Wine, a place where Wine answers otherwise than Windows: when `differs`, the
+  // gap is noted (and true returned, so the caller leaves the Windows expectation out);
+  // SkipForWineGaps ends the test as skipped, naming every gap noted, after all the
+  // other expectations were checked.
+  bool WineGap(bool differs, const std::string& what);
+  void SkipForWineGaps();
+
   std::string driverName_;   // a driver name for this run
   std::string printerName_;  // a printer name for this run
 
@@ -50,6 +57,7 @@ class SpoolerContract : public Contract {
   std::vector<std::string> printers_;  // to delete at the end, then the drivers
   std::vector<std::string> drivers_;
   std::vector<std::string> files_;
+  std::vector<std::string> wineGaps_;
 };
 
 }  // namespace velmora::contract

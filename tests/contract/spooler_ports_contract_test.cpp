@@ -33,29 +33,41 @@ TEST_P(SpoolerContract, LocalPortsComeAndGoThroughTheirMonitor) {
   EXPECT_EQ(answer.status, kOk);
   EXPECT_TRUE(HasPort(port));
   ASSERT_EQ(spooler().XcvData(xcv, "PortExists", Utf16z(port), 4, answer), kOk);
-  EXPECT_EQ(answer.status, kOk);
-  EXPECT_EQ(answer.output, (std::vector<uint8_t>{1, 0, 0, 0}));
+  const bool portExists = !WineGap(answer.status == platform::kErrorInvalidParameter,
+                                   "the Local Port monitor's \"PortExists\" command answers the status 87");
+  if (portExists) {
+    EXPECT_EQ(answer.status, kOk);
+    EXPECT_EQ(answer.output, (std::vector<uint8_t>{1, 0, 0, 0}));
+  }
   ASSERT_EQ(spooler().XcvData(xcv, "DeletePort", Utf16z(port), 0, answer), kOk);
   EXPECT_EQ(answer.status, kOk);
   EXPECT_FALSE(HasPort(port));
   ASSERT_EQ(spooler().XcvData(xcv, "PortExists", Utf16z(port), 4, answer), kOk);
-  EXPECT_EQ(answer.output, (std::vector<uint8_t>{0, 0, 0, 0}));
+  if (portExists) {
+    EXPECT_EQ(answer.output, (std::vector<uint8_t>{0, 0, 0, 0}));
+  }
   EXPECT_EQ(spooler().ClosePrinter(xcv), kOk);
 
   // The transceive object of a monitor that is not installed cannot be opened.
   EXPECT_EQ(spooler().OpenPrinter(",XcvMonitor " + Unique("Velmora No Such Monitor"), platform::kServerAccessAdminister,
                                   0, xcv),
-            platform::kErrorInvalidPrinterName);
+            platform::kErrorUnknownPort);
   // The spooler's own delete call names an unknown port.
-  EXPECT_EQ(spooler().DeletePort(platform::kNoOwner, port), platform::kErrorUnknownPort);
+  const uint32_t error = spooler().DeletePort(platform::kNoOwner, port);
+  if (!WineGap(error == platform::kErrorNotSupported, "DeletePort answers 50 (not supported) for a port that no "
+                                                     "monitor has")) {
+    EXPECT_EQ(error, platform::kErrorUnknownPort);
+  }
+  SkipForWineGaps();
 }
 
 TEST_P(SpoolerContract, TcpIpPortsComeAndGoThroughTheirMonitor) {
   PrinterHandle xcv = 0;
   uint32_t error = spooler().OpenPrinter(platform::kTcpIpMonitorXcv, platform::kServerAccessAdminister,
                                          platform::kPrinterOptionNoCache, xcv);
-  if (wine() && error == platform::kErrorInvalidPrinterName)
-    GTEST_SKIP() << "Wine 8 has no Standard TCP/IP Port monitor (tcpmon.dll): its transceive object does not open";
+  if (wine() && error == platform::kErrorUnknownPort)
+    GTEST_SKIP() << "Wine 8 has no Standard TCP/IP Port monitor (tcpmon.dll): its transceive object does not open "
+                    "(1796)";
   ASSERT_EQ(error, kOk);
   platform::PortData1 data;
   data.portName = Unique("VelmoraCt_192.168.1.50");
@@ -96,21 +108,31 @@ TEST_P(SpoolerContract, AQueuesPortStaysWhileTheQueueUsesIt) {
   ASSERT_EQ(spooler().OpenPrinter(platform::kLocalPortMonitorXcv, platform::kServerAccessAdminister, 0, xcv), kOk);
   platform::XcvAnswer answer;
   ASSERT_EQ(spooler().XcvData(xcv, "AddPort", Utf16z(port), 0, answer), kOk);
+  // The queue moves to the port (level 2 written back with another port).
   PrinterHandle h = 0;
   ASSERT_EQ(spooler().OpenPrinter(printerName_, platform::kPrinterAllAccess, 0, h), kOk);
-  platform::PrinterInfo5 moved{printerName_, port, platform::kPrinterAttributeLocal, 15000, 45000};
-  ASSERT_EQ(spooler().SetPrinter(h, platform::PrinterInfo{moved}), kOk);
   platform::PrinterInfo info;
   ASSERT_EQ(spooler().GetPrinter(h, 2, info), kOk);
-  EXPECT_EQ(std::get<platform::PrinterInfo2>(info).portName, port);
-  EXPECT_EQ(spooler().DeletePort(platform::kNoOwner, port), platform::kErrorBusy);
-  moved.portName = "FILE:";
-  ASSERT_EQ(spooler().SetPrinter(h, platform::PrinterInfo{moved}), kOk);
+  std::get<platform::PrinterInfo2>(info).portName = port;
+  ASSERT_EQ(spooler().SetPrinter(h, info), kOk);
+  ASSERT_EQ(spooler().GetPrinter(h, 5, info), kOk);
+  EXPECT_EQ(std::get<platform::PrinterInfo5>(info).portName, port);
+  uint32_t error = spooler().DeletePort(platform::kNoOwner, port);
+  const bool deleted = WineGap(error == kOk, "DeletePort deletes the port of a queue");
+  if (!deleted) {
+    EXPECT_EQ(error, platform::kErrorBusy);
+  }
+  ASSERT_EQ(spooler().GetPrinter(h, 2, info), kOk);
+  std::get<platform::PrinterInfo2>(info).portName = "FILE:";
+  ASSERT_EQ(spooler().SetPrinter(h, info), kOk);
   spooler().ClosePrinter(h);
-  EXPECT_EQ(spooler().DeletePort(platform::kNoOwner, port), kOk);
-  EXPECT_FALSE(HasPort(port));
+  if (!deleted) {
+    EXPECT_EQ(spooler().DeletePort(platform::kNoOwner, port), kOk);
+  }
   spooler().XcvData(xcv, "DeletePort", Utf16z(port), 0, answer);
+  EXPECT_FALSE(HasPort(port));
   spooler().ClosePrinter(xcv);
+  SkipForWineGaps();
 }
 
 TEST_P(SpoolerContract, MonitorsAreListedAndTheirNamesChecked) {
@@ -140,7 +162,6 @@ TEST_P(SpoolerContract, FormsOfThePrintServer) {
   const platform::FormInfo1* a4 = nullptr;
   for (const auto& f : forms)
     if (f.name == "A4") a4 = &f;
-  if (wine() && forms.empty()) GTEST_SKIP() << "Wine 8's EnumForms lists no forms";
   ASSERT_NE(a4, nullptr);
   EXPECT_EQ(a4->flags, platform::kFormBuiltin);
   EXPECT_EQ(a4->width, 210000);
@@ -151,10 +172,16 @@ TEST_P(SpoolerContract, FormsOfThePrintServer) {
   label.height = label.bottom = 152400;
   spooler().DeleteForm(server, label.name);
   ASSERT_EQ(spooler().AddForm(server, label), kOk);
-  EXPECT_EQ(spooler().AddForm(server, label), platform::kErrorFileExists);
-  EXPECT_EQ(spooler().DeleteForm(server, label.name), kOk);
-  EXPECT_EQ(spooler().DeleteForm(server, label.name), platform::kErrorInvalidFormName);
+  ASSERT_EQ(spooler().EnumForms(server, forms), kOk);
+  bool listed = false;
+  for (const auto& f : forms) listed = listed || (f.name == label.name && f.flags == platform::kFormUser);
+  if (!WineGap(!listed, "AddForm and DeleteForm succeed without changing the forms")) {
+    EXPECT_EQ(spooler().AddForm(server, label), platform::kErrorFileExists);
+    EXPECT_EQ(spooler().DeleteForm(server, label.name), kOk);
+    EXPECT_EQ(spooler().DeleteForm(server, label.name), platform::kErrorInvalidFormName);
+  }
   spooler().ClosePrinter(server);
+  SkipForWineGaps();
 }
 
 TEST_P(SpoolerContract, TheUsersDefaultPrinter) {

@@ -48,16 +48,22 @@ TEST_P(SpoolerContract, ADriverIsAddedListedAtEveryLevelAndDeleted) {
     EXPECT_EQ(dependent.size(), 3u) << level;
     EXPECT_TRUE(d->monitorName.empty()) << level;
     if (level < 6) continue;
+    if (WineGap(d->mfgName.empty() && d->provider.empty() && d->driverVersion == 0,
+                "DRIVER_INFO_6 and 8 come back without the manufacturer, provider, driver date and version "
+                "AddPrinterDriver was given"))
+      continue;
     EXPECT_EQ(d->mfgName, "QZNT") << level;
     EXPECT_EQ(d->provider, "QZNT Printers") << level;
-    if (wine() && d->driverVersion == 0)
-      GTEST_SKIP() << "Wine 8 keeps neither the driver date nor the driver version of DRIVER_INFO_6";
     EXPECT_EQ(d->driverVersion, given.driverVersion) << level;
     EXPECT_EQ(d->driverDate, given.driverDate) << level;
   }
-  ASSERT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, platform::kDpdDeleteUnusedFiles, 0), kOk);
+  uint32_t error = spooler().DeletePrinterDriverEx(Environment(), driverName_, platform::kDpdDeleteUnusedFiles, 0);
+  if (WineGap(error == platform::kErrorInvalidParameter, "DeletePrinterDriverEx answers 87 for DPD_DELETE_UNUSED_FILES"))
+    error = spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0);
+  ASSERT_EQ(error, kOk);
   EXPECT_FALSE(HasDriver(driverName_));
   EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0), platform::kErrorUnknownPrinterDriver);
+  SkipForWineGaps();
 }
 
 TEST_P(SpoolerContract, AQueueIsAddedOpenedRenamedPurgedAndDeleted) {
@@ -95,16 +101,30 @@ TEST_P(SpoolerContract, AQueueIsAddedOpenedRenamedPurgedAndDeleted) {
   EXPECT_TRUE(HasPrinter(renamed));
   EXPECT_FALSE(HasPrinter(printerName_));
   PrinterHandle old = 0;
-  EXPECT_EQ(spooler().OpenPrinter(printerName_, platform::kPrinterAccessUse, 0, old), platform::kErrorInvalidPrinterName);
+  uint32_t error = spooler().OpenPrinter(printerName_, platform::kPrinterAccessUse, 0, old);
+  if (old) spooler().ClosePrinter(old);
+  if (!WineGap(error == kOk, "a renamed printer still opens under its old name")) {
+    EXPECT_EQ(error, platform::kErrorInvalidPrinterName);
+  }
 
-  EXPECT_EQ(spooler().PurgePrinter(h), kOk);
+  error = spooler().PurgePrinter(h);
+  if (!WineGap(error == platform::kErrorInvalidLevel, "SetPrinter's purge (level 0, PRINTER_CONTROL_PURGE) answers 124")) {
+    EXPECT_EQ(error, kOk);
+  }
   // The driver stays while a queue uses it.
-  EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0), platform::kErrorPrinterDriverInUse);
+  error = spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0);
+  const bool driverGone = WineGap(error == kOk, "DeletePrinterDriverEx deletes a driver that a queue still uses");
+  if (!driverGone) {
+    EXPECT_EQ(error, platform::kErrorPrinterDriverInUse);
+  }
   ASSERT_EQ(spooler().DeletePrinter(h), kOk);
   ASSERT_EQ(spooler().ClosePrinter(h), kOk);
   EXPECT_FALSE(HasPrinter(renamed));
   EXPECT_EQ(spooler().OpenPrinter(renamed, platform::kPrinterAccessUse, 0, old), platform::kErrorInvalidPrinterName);
-  EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, platform::kDpdDeleteUnusedFiles, 0), kOk);
+  if (!driverGone) {
+    EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0), kOk);
+  }
+  SkipForWineGaps();
 }
 
 TEST_P(SpoolerContract, ErrorNumbersOfTheSpooler) {
@@ -120,25 +140,28 @@ TEST_P(SpoolerContract, ErrorNumbersOfTheSpooler) {
   platform::PrinterInfo2 unknownPort = Queue(other, driverName_);
   unknownPort.portName = "VELMORA-NO-PORT:";
   const Case cases[] = {
-      {"duplicate printer", Queue(printerName_, driverName_), platform::kErrorPrinterAlreadyExists},
-      {"unknown driver", unknownDriver, platform::kErrorUnknownPrinterDriver},
-      {"unknown port", unknownPort, platform::kErrorUnknownPort},
+      {"a printer name that is taken", Queue(printerName_, driverName_), platform::kErrorPrinterAlreadyExists},
+      {"a driver that is not installed", unknownDriver, platform::kErrorUnknownPrinterDriver},
+      {"a port that does not exist", unknownPort, platform::kErrorUnknownPort},
   };
   for (const Case& c : cases) {
     PrinterHandle h = 0;
     uint32_t error = spooler().AddPrinter(c.queue, h);
-    if (h) {
-      spooler().DeletePrinter(h);
-      spooler().ClosePrinter(h);
-    }
+    if (h) spooler().ClosePrinter(h);
+    if (WineGap(error == kOk, "AddPrinter succeeds with " + std::string(c.what))) continue;
     EXPECT_EQ(error, c.error) << c.what;
   }
+  RemovePrinter(other);
   PrinterHandle h = 0;
   EXPECT_EQ(spooler().OpenPrinter(other, platform::kPrinterAccessUse, 0, h), platform::kErrorInvalidPrinterName);
-  EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0), platform::kErrorPrinterDriverInUse);
   EXPECT_EQ(spooler().DeletePrinterDriverEx(Environment(), unknownDriver.driverName, 0, 0),
             platform::kErrorUnknownPrinterDriver);
   EXPECT_EQ(spooler().DeleteMonitor(Environment(), Unique("Velmora No Such Monitor")), platform::kErrorUnknownPrintMonitor);
+  const uint32_t error = spooler().DeletePrinterDriverEx(Environment(), driverName_, 0, 0);
+  if (!WineGap(error == kOk, "DeletePrinterDriverEx deletes a driver that a queue still uses")) {
+    EXPECT_EQ(error, platform::kErrorPrinterDriverInUse);
+  }
+  SkipForWineGaps();
 }
 
 TEST_P(SpoolerContract, PrinterDataPerKey) {
@@ -174,18 +197,28 @@ TEST_P(SpoolerContract, PrinterDataPerKey) {
   EXPECT_NE(std::find(names.begin(), names.end(), "DeviceType"), names.end());
   EXPECT_NE(std::find(names.begin(), names.end(), "BluetoothAddress"), names.end());
   std::vector<std::string> subkeys;
-  ASSERT_EQ(spooler().EnumPrinterKey(h, "PrinterDriverData", subkeys), kOk);
-  EXPECT_EQ(subkeys, std::vector<std::string>{"Velmora"});
+  uint32_t error = spooler().EnumPrinterKey(h, "PrinterDriverData", subkeys);
+  if (!WineGap(error == platform::kErrorCallNotImplemented, "EnumPrinterKey is not implemented (120)")) {
+    EXPECT_EQ(error, kOk);
+    EXPECT_EQ(subkeys, std::vector<std::string>{"Velmora"});
+  }
 
   // Missing values and keys are 2.
   EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData", "DeviceInstanceId", v), platform::kErrorFileNotFound);
   EXPECT_EQ(spooler().GetPrinterDataEx(h, "PnPData", "DeviceInstanceId", v), platform::kErrorFileNotFound);
-  ASSERT_EQ(spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType"), kOk);
-  EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData", "DeviceType", v), platform::kErrorFileNotFound);
-  EXPECT_EQ(spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType"), platform::kErrorFileNotFound);
-  ASSERT_EQ(spooler().DeletePrinterKey(h, "PrinterDriverData\\Velmora"), kOk);
-  EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData\\Velmora", "Count", v), platform::kErrorFileNotFound);
+  error = spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType");
+  if (!WineGap(error == platform::kErrorInvalidParameter, "DeletePrinterDataEx answers 87 and deletes nothing")) {
+    ASSERT_EQ(error, kOk);
+    EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData", "DeviceType", v), platform::kErrorFileNotFound);
+    EXPECT_EQ(spooler().DeletePrinterDataEx(h, "PrinterDriverData", "DeviceType"), platform::kErrorFileNotFound);
+  }
+  if (!WineGap(true, "DeletePrinterKey is an unimplemented-function stub that ends the program")) {
+    ASSERT_EQ(spooler().DeletePrinterKey(h, "PrinterDriverData\\Velmora"), kOk);
+    EXPECT_EQ(spooler().GetPrinterDataEx(h, "PrinterDriverData\\Velmora", "Count", v), platform::kErrorFileNotFound);
+    EXPECT_EQ(spooler().DeletePrinterKey(h, "PrinterDriverData\\Velmora"), platform::kErrorFileNotFound);
+  }
   spooler().ClosePrinter(h);
+  SkipForWineGaps();
 }
 
 }  // namespace

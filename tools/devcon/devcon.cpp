@@ -86,7 +86,7 @@ uint32_t DevconMain(const ToolRun& run) {
   if (text::EqualsNoCase(command, "rescan")) {
     if (!rest.empty()) return WrongUsage(out, "rescan takes no arguments.");
     platform::ConfigRet cr = devices->RescanDevices();
-    if (cr != platform::kCrSuccess) {
+    if (cr != platform::ConfigRet::kSuccess) {
       out.Write("devcon: scanning for hardware changes failed, configuration manager code " +
                 Hex(platform::Value(cr)) + ".\n");
       return kDevconExitFailed;

@@ -62,8 +62,11 @@ TEST_F(DevconTest, UpdateInstallsTheDriverAndPlugAndPlayMakesAQueuePerPresentDev
   EXPECT_EQ(d.provider, "Acme Printing");
   EXPECT_EQ(d.monitorName, "Acme Language Monitor");
   EXPECT_EQ(d.driverVersion, (1ull << 48) | (2ull << 32) | (3ull << 16) | 40u);
-  EXPECT_EQ(d.driverPath, "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\AcmeUNI.dll");
-  EXPECT_EQ(d.dataFile, "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\AcmeLabel.dat");
+  // Paths as the spooler spells them: letter case is not theirs to keep.
+  EXPECT_TRUE(text::EqualsNoCase(d.driverPath, "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\AcmeUNI.dll"))
+      << d.driverPath;
+  EXPECT_TRUE(text::EqualsNoCase(d.dataFile, "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\AcmeLabel.dat"))
+      << d.dataFile;
   EXPECT_TRUE(text::StartsWithNoCase(d.infPath, "C:\\Windows\\System32\\DriverStore\\FileRepository\\acme0.inf_amd64_"))
       << d.infPath;
   EXPECT_EQ(tm.ReadFile(d.infPath), AcmeInf());

@@ -11,11 +11,27 @@
 #include "devcon/devcon.h"
 #include "platform/errors.h"
 #include "platform/win32/win32_device_install.h"
+#include "platform/win32/win32_setup_inf.h"
 #include "zivovod/zivovod.h"
 
 namespace {
 
+using velmora::platform::win32::RunsUnderWine;
 using velmora::platform::win32::Win32DeviceInstall;
+
+constexpr const char* kUpdateStub =
+    "Wine's UpdateDriverForPlugAndPlayDevices answers success for a hardware id no device has and an INF that "
+    "does not exist (it installs nothing)";
+
+// Whether this system's UpdateDriverForPlugAndPlayDevices is Wine's, which succeeds
+// without a device.
+bool UpdateIsWinesStub() {
+  if (!RunsUnderWine()) return false;
+  Win32DeviceInstall devices;
+  bool restart = false;
+  return devices.UpdateDriverForPlugAndPlayDevices("USBPRINT\\NoSuchPrinter0000", "C:\\no such folder\\x.inf",
+                                                   restart) == velmora::platform::kOk;
+}
 
 // The package's tools folder as a Windows path (a host path under Wine is on drive Z:).
 std::wstring ToolsFolder() {
@@ -33,7 +49,7 @@ struct Outcome {
 };
 
 // Runs a packaged program with arguments; its standard output through a pipe.
-Outcome Run(const std::wstring& program, const std::wstring& arguments) {
+Outcome RunProgram(const std::wstring& program, const std::wstring& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE read = nullptr, write = nullptr;
   EXPECT_TRUE(::CreatePipe(&read, &write, &inherit, 0));
@@ -79,28 +95,31 @@ TEST(PackagedPrograms, TheSettingsToolAnswersWithTheResultCodes) {
   for (const wchar_t* program : {L"ZivoVODx64.exe", L"ZivoVODx86.exe"}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.arguments, c.arguments + wcslen(c.arguments)));
-      Outcome outcome = Run(program, c.arguments);
+      Outcome outcome = RunProgram(program, c.arguments);
       EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
     }
   }
 }
 
 TEST(PackagedPrograms, TheInstallerServiceScansFromAConsole) {
-  Outcome outcome = Run(L"DrvInstallerSvc.exe", L"/scan");
+  Outcome outcome = RunProgram(L"DrvInstallerSvc.exe", L"/scan");
   EXPECT_EQ(outcome.exitCode, 0u) << outcome.output;
   EXPECT_NE(outcome.output.find("no queue to move"), std::string::npos) << outcome.output;
-  EXPECT_EQ(Run(L"DrvInstallerSvc.exe", L"start").exitCode, velmora::tools::kExitWrongUsage);
+  EXPECT_EQ(RunProgram(L"DrvInstallerSvc.exe", L"start").exitCode, velmora::tools::kExitWrongUsage);
 }
 
 TEST(PackagedPrograms, TheDeviceInstallerFailsForADeviceThatIsNotThere) {
   for (const wchar_t* program : {L"devcon64.exe", L"devcon32.exe"}) {
     SCOPED_TRACE(std::string(program, program + wcslen(program)));
-    EXPECT_EQ(Run(program, L"/r remove \"@USBPRINT\\NOSUCHPRINTER\\1&0&USB099\"").exitCode,
+    EXPECT_EQ(RunProgram(program, L"/r remove \"@USBPRINT\\NOSUCHPRINTER\\1&0&USB099\"").exitCode,
               velmora::tools::kDevconExitFailed);
-    EXPECT_EQ(Run(program, L"/r update \"C:\\no such folder\\x.inf\" \"USBPRINT\\NoSuchPrinter0000\"").exitCode,
-              velmora::tools::kDevconExitFailed);
-    EXPECT_EQ(Run(program, L"/r").exitCode, velmora::tools::kExitWrongUsage);
+    EXPECT_EQ(RunProgram(program, L"/r").exitCode, velmora::tools::kExitWrongUsage);
+    EXPECT_EQ(RunProgram(program, L"/r update \"C:\\x.inf\"").exitCode, velmora::tools::kExitWrongUsage);
   }
+  if (UpdateIsWinesStub()) GTEST_SKIP() << kUpdateStub;
+  for (const wchar_t* program : {L"devcon64.exe", L"devcon32.exe"})
+    EXPECT_EQ(RunProgram(program, L"/r update \"C:\\no such folder\\x.inf\" \"USBPRINT\\NoSuchPrinter0000\"").exitCode,
+              velmora::tools::kDevconExitFailed);
 }
 
 TEST(DeviceInstallAdapter, ListsThePresentUsbPrintingDevices) {
@@ -114,16 +133,19 @@ TEST(DeviceInstallAdapter, ListsThePresentUsbPrintingDevices) {
   if (list.empty()) GTEST_SKIP() << "no USB printing device is present (Wine has no USB devices)";
 }
 
-TEST(DeviceInstallAdapter, RemovingAnUnknownNodeAndUpdatingWithoutADeviceFail) {
+TEST(DeviceInstallAdapter, RemovingAnUnknownNodeFails) {
   Win32DeviceInstall devices;
   bool restart = true;
-  uint32_t error = devices.RemoveDevice("USBPRINT\\NOSUCHPRINTER\\1&0&USB099", restart);
-  EXPECT_NE(error, velmora::platform::kOk);
+  EXPECT_EQ(devices.RemoveDevice("USBPRINT\\NOSUCHPRINTER\\1&0&USB099", restart), velmora::platform::kErrorNoSuchDevinst);
   EXPECT_FALSE(restart);
-  if (error != velmora::platform::kErrorNoSuchDevinst)
-    ADD_FAILURE() << "RemoveDevice of an unknown node: error " << std::hex << error;
-  restart = true;
-  error = devices.UpdateDriverForPlugAndPlayDevices("USBPRINT\\NoSuchPrinter0000", "C:\\no such folder\\x.inf", restart);
+}
+
+TEST(DeviceInstallAdapter, UpdatingWithoutADeviceFails) {
+  Win32DeviceInstall devices;
+  bool restart = true;
+  uint32_t error =
+      devices.UpdateDriverForPlugAndPlayDevices("USBPRINT\\NoSuchPrinter0000", "C:\\no such folder\\x.inf", restart);
+  if (error == velmora::platform::kOk && RunsUnderWine()) GTEST_SKIP() << kUpdateStub;
   EXPECT_NE(error, velmora::platform::kOk);
   EXPECT_FALSE(restart);
 }
@@ -131,9 +153,11 @@ TEST(DeviceInstallAdapter, RemovingAnUnknownNodeAndUpdatingWithoutADeviceFail) {
 TEST(DeviceInstallAdapter, RescanAnswersAConfigurationManagerCode) {
   Win32DeviceInstall devices;
   velmora::platform::ConfigRet cr = devices.RescanDevices();
-  if (cr == velmora::platform::kCrCallNotImplemented)
-    GTEST_SKIP() << "the configuration manager cannot re-enumerate the device tree here (Wine's cfgmgr32)";
-  EXPECT_EQ(cr, velmora::platform::kCrSuccess);
+  if (cr != velmora::platform::ConfigRet::kSuccess && RunsUnderWine())
+    GTEST_SKIP() << "Wine's configuration manager does not re-enumerate the device tree (CM_Reenumerate_DevNode "
+                    "answers 0x"
+                 << std::hex << velmora::platform::Value(cr) << ")";
+  EXPECT_EQ(cr, velmora::platform::ConfigRet::kSuccess);
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ std::vector<std::string> Machine::SpoolerDialogs() const {
   return impl_->core->state.session.dialogs;
 }
 
+std::vector<uintptr_t> Machine::SpoolerDialogOwners() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.dialogOwners;
+}
+
 void Machine::AnswerSpoolerDialogs(bool confirm, const std::string& portName) {
   std::lock_guard lock(impl_->core->mutex);
   impl_->core->state.session.dialogsConfirm = confirm;
@@ -44,6 +49,11 @@ void Machine::AnswerSpoolerDialogs(bool confirm, const std::string& portName) {
 std::vector<std::string> Machine::PrinterCommands() const {
   std::lock_guard lock(impl_->core->mutex);
   return impl_->core->state.session.printerCommands;
+}
+
+std::vector<uintptr_t> Machine::PrinterCommandOwners() const {
+  std::lock_guard lock(impl_->core->mutex);
+  return impl_->core->state.session.printerCommandOwners;
 }
 
 std::vector<std::string> Machine::PrinterNotifications() const {
@@ -117,6 +127,10 @@ const MachineState& Machine::State() const { return impl_->core->state; }
 
 std::unique_lock<std::recursive_mutex> Machine::Lock() const {
   return std::unique_lock<std::recursive_mutex>(impl_->core->mutex);
+}
+
+void Machine::InstallDriverPackage(const SimDriverPackage& package) {
+  rules::InstallDriverPackage(*impl_->core, package);
 }
 
 uint32_t Machine::AddLink(const std::string& linkPath, const std::string& target, bool folder) {

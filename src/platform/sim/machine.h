@@ -15,7 +15,8 @@
 
 namespace velmora::sim {
 
-struct MachineState;  // defined in machine_state.h
+struct MachineState;      // defined in machine_state.h
+struct SimDriverPackage;  // defined in spooler/spooler_state.h
 class Machine;
 
 // One run of an outside program on the simulated machine (see Machine::RegisterTool).
@@ -78,6 +79,11 @@ class Machine {
   // absolute Windows path `target`, as a user with the right to make them would
   // (Win32 error number; the folder must exist and the name be free).
   uint32_t AddLink(const std::string& linkPath, const std::string& target, bool folder = true);
+  // What the system's device installation does with a driver package for the present
+  // devices (the device installer tool's work): the package goes into the driver store,
+  // its drivers are installed for the native environment, and Plug and Play creates
+  // the queues of the present devices whose hardware ids it lists (rules.h).
+  void InstallDriverPackage(const SimDriverPackage& package);
 
   SimClock& Clock();
 
@@ -99,10 +105,13 @@ class Machine {
   // "DocumentProperties|<printer>"), in order, and how the user answers the next ones:
   // OK or Cancel, and the port name typed into a monitor's add-port dialog.
   std::vector<std::string> SpoolerDialogs() const;
+  // The owner window each of those dialogs was given (0 = none), in the same order.
+  std::vector<uintptr_t> SpoolerDialogOwners() const;
   void AnswerSpoolerDialogs(bool confirm, const std::string& portName = "");
   // The shell's printer commands ("action|printer|second|modal") and printer change
   // notifications (the printer names), in order.
   std::vector<std::string> PrinterCommands() const;
+  std::vector<uintptr_t> PrinterCommandOwners() const;
   std::vector<std::string> PrinterNotifications() const;
 
   // Direct access to the state for tests and scenario set-up. Lock with Lock().

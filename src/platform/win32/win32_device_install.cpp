@@ -127,7 +127,7 @@ ConfigRet Win32DeviceInstall::RescanDevices() {
   SystemLibrary cfgmgr(L"cfgmgr32.dll");
   LocateDevNode locate = cfgmgr.Find<LocateDevNode>("CM_Locate_DevNodeW");
   ReenumerateDevNode reenumerate = cfgmgr.Find<ReenumerateDevNode>("CM_Reenumerate_DevNode");
-  if (!locate || !reenumerate) return kCrCallNotImplemented;
+  if (!locate || !reenumerate) return kConfigRetCallNotImplemented;
   DEVINST root = 0;
   CONFIGRET cr = locate(&root, nullptr, CM_LOCATE_DEVNODE_NORMAL);
   if (cr != CR_SUCCESS) return ConfigRet{static_cast<uint32_t>(cr)};

@@ -53,7 +53,10 @@ uint32_t Win32Trust::VerifyFileSignature(const std::string& path, SignatureInfo&
   data.dwStateAction = WTD_STATEACTION_VERIFY;
   GUID action = WINTRUST_ACTION_GENERIC_VERIFY_V2;
   const HWND noWindow = static_cast<HWND>(INVALID_HANDLE_VALUE);
-  info.status = HResult{static_cast<uint32_t>(verify(noWindow, &action, &data))};
+  // WinVerifyTrust answers an HRESULT; a plain Win32 error number (Wine answers 2 for a
+  // missing file) becomes the HRESULT it stands for, so that it never reads as success.
+  const auto status = static_cast<uint32_t>(verify(noWindow, &action, &data));
+  info.status = status > 0 && status <= 0xFFFF ? HResultFromWin32(status) : HResult{status};
   info.signerName = SignerName(data.hWVTStateData, provData, signerOf, nameOf);
   data.dwStateAction = WTD_STATEACTION_CLOSE;
   verify(noWindow, &action, &data);

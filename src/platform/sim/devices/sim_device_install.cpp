@@ -81,14 +81,14 @@ void ParseDriverVer(const std::string& driverVer, uint64_t& date, uint64_t& vers
               (static_cast<uint64_t>(c & 0xFFFF) << 16) | (d & 0xFFFF);
 }
 
-uint32_t CopyHostFile(const fs::path& from, Core& core, const std::string& to) {
+// Copies a host file to a Windows path of the machine, its folders made as needed.
+uint32_t CopyOnto(const fs::path& from, Core& core, const std::string& to) {
   ResolvedPath target = core.Resolve(to);
   if (target.error) return target.error;
   std::error_code ec;
   fs::create_directories(target.host.parent_path(), ec);
   if (fs::exists(target.host, ec) && fs::equivalent(from, target.host, ec)) return kOk;
-  fs::copy_file(from, target.host, fs::copy_options::overwrite_existing, ec);
-  return ec ? HostError(ec) : static_cast<uint32_t>(kOk);
+  return CopyHostFile(from, target.host);
 }
 
 }  // namespace
@@ -165,10 +165,10 @@ uint32_t SimDeviceInstall::UpdateDriverForPlugAndPlayDevices(const std::string& 
   const std::string infName = FileNameOf(inf.WindowsPath());
   const std::string storeInf = windows + "\\System32\\DriverStore\\FileRepository\\" +
                                StoreFolderName(infName, names.arch, bytes) + "\\" + infName;
-  if (uint32_t error = CopyHostFile(inf.host, core_, storeInf)) return error;
+  if (uint32_t error = CopyOnto(inf.host, core_, storeInf)) return error;
   for (const Copy& c : copies) {
     const std::string target = (c.system ? windows + "\\System32" : driverDirectory) + "\\" + c.name;
-    if (uint32_t error = CopyHostFile(c.from, core_, target)) return error;
+    if (uint32_t error = CopyOnto(c.from, core_, target)) return error;
   }
 
   if (!driver.monitorName.empty()) {
@@ -241,7 +241,7 @@ ConfigRet SimDeviceInstall::RescanDevices() {
     }
   }
   rules::CreatePlugAndPlayQueues(core_);
-  return kCrSuccess;
+  return ConfigRet::kSuccess;
 }
 
 uint32_t SimDeviceInstall::EnumUsbPrintingDevices(std::vector<UsbPrintingDevice>& devices) {

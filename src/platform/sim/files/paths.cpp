@@ -48,6 +48,16 @@ uint32_t HostError(const std::error_code& ec) {
   return kErrorIoDevice;
 }
 
+uint32_t CopyHostFile(const fs::path& from, const fs::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) return kErrorAccessDenied;
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!out) return kErrorAccessDenied;
+  out << in.rdbuf();
+  out.flush();
+  return out ? static_cast<uint32_t>(kOk) : static_cast<uint32_t>(kErrorIoDevice);
+}
+
 namespace {
 
 bool IsDeviceName(std::string_view name) {

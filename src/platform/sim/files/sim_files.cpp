@@ -324,9 +324,7 @@ uint32_t SimFiles::CopyFile(const std::string& source, const std::string& target
   if (handles.Count(HandleKind::File, fromKey) || (to.Exists() && handles.Count(HandleKind::File, toKey)) ||
       fromKey == toKey)
     return kErrorSharingViolation;
-  std::error_code ec;
-  std::filesystem::copy_file(from.host, to.host, std::filesystem::copy_options::overwrite_existing, ec);
-  return HostError(ec);
+  return CopyHostFile(from.host, to.host);
 }
 
 uint32_t SimFiles::SystemFolder(std::string& path) {

@@ -85,6 +85,10 @@ bool IsValidWindowsName(std::string_view name);
 std::string MakeShortName(std::string_view longName, const std::vector<std::string>& taken);
 // A host file error as a Win32 error number.
 uint32_t HostError(const std::error_code& ec);
+// Copies a host file's bytes over another's (made or cut to size), as CopyFile writes
+// its target. (std::filesystem::copy_file of some C++ runtimes on Windows refuses an
+// existing target even when told to overwrite it.)
+uint32_t CopyHostFile(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The most reparse points one path may pass through (then 1921).
 inline constexpr int kMaxReparseHops = 63;

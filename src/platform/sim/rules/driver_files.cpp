@@ -60,10 +60,9 @@ uint32_t InstallDriverFiles(Core& core, const PrintEnvironment& env, DriverInfo&
     ResolvedPath t = core.Resolve(target);
     if (t.error) return t.error;
     if (!fs::equivalent(sources[i], t.host, ec)) {
-      fs::copy_file(sources[i], t.host, fs::copy_options::overwrite_existing, ec);
-      if (ec) return HostError(ec);
+      if (uint32_t error = CopyHostFile(sources[i], t.host)) return error;
     }
-    *files[i] = t.WindowsPath();
+    *files[i] = target;  // named from the driver directory as the spooler spells it
   }
   return kOk;
 }

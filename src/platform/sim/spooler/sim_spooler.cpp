@@ -134,7 +134,7 @@ uint32_t SimSpooler::OpenPrinter(const std::string& name, uint32_t access, uint3
       if (const rules::MonitorPortsKey* k = rules::FindMonitorPortsKey(monitor)) monitor = k->monitor;
       if (text::EqualsNoCase(monitor, "Local Monitor")) monitor = "Local Port";
     }
-    if (monitor.empty()) return kErrorInvalidPrinterName;
+    if (monitor.empty()) return kErrorUnknownPort;  // as Wine's spooler answers
     printer = state.session.handles.Open(HandleKind::Xcv, monitor, granted);
     return kOk;
   }
