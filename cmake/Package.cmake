@@ -41,10 +41,12 @@ set(_pkg_win_flags -std=c++20 -O2 -Wall -Wextra -Werror -Wno-missing-field-initi
 set(_pkg_win_link_flags -static -s -Wl,--gc-sections -Wl,--no-insert-timestamp)
 
 # _velmora_windows_binary(NAME <name> ARCH i686|x86_64 OUTPUT <file> SOURCES ...
-#                         [DLL DEF <file>] [WINNT <hex>] [INCLUDES ...] [LIBS ...])
-# One object per source (so that ccache can cache it), then one link.
+#                         [QUIET_SOURCES ...] [DLL DEF <file>] [WINNT <hex>]
+#                         [INCLUDES ...] [LIBS ...])
+# One object per source (so that ccache can cache it), then one link. QUIET_SOURCES
+# are another project's sources (pugixml), compiled without warnings.
 function(_velmora_windows_binary)
-  cmake_parse_arguments(A "DLL" "NAME;ARCH;OUTPUT;DEF;WINNT" "SOURCES;INCLUDES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "DLL" "NAME;ARCH;OUTPUT;DEF;WINNT" "SOURCES;QUIET_SOURCES;INCLUDES;LIBS" ${ARGN})
   if(A_ARCH STREQUAL "i686")
     set(cxx "${VELMORA_MINGW32_CXX}")
   else()
@@ -63,14 +65,22 @@ function(_velmora_windows_binary)
   set(objdir "${_pkg}/obj/${A_NAME}")
   file(MAKE_DIRECTORY "${objdir}")
   set(objects "")
-  foreach(src IN LISTS A_SOURCES)
+  foreach(src IN LISTS A_SOURCES A_QUIET_SOURCES)
+    # The folder's name joins the object's, so files of one name in two folders differ.
     get_filename_component(base "${src}" NAME_WE)
-    set(obj "${objdir}/${base}.o")
+    get_filename_component(dir "${src}" DIRECTORY)
+    get_filename_component(dir "${dir}" NAME)
+    set(obj "${objdir}/${dir}_${base}.o")
+    set(src_flags ${flags})
+    if(src IN_LIST A_QUIET_SOURCES)
+      list(REMOVE_ITEM src_flags -Wall -Wextra -Werror)
+      list(APPEND src_flags -w)
+    endif()
     add_custom_command(OUTPUT "${obj}"
-      COMMAND ${_pkg_launcher} "${cxx}" ${flags} -MD -MF "${obj}.d" -c "${src}" -o "${obj}"
+      COMMAND ${_pkg_launcher} "${cxx}" ${src_flags} -MD -MF "${obj}.d" -c "${src}" -o "${obj}"
       DEPENDS "${src}"
       DEPFILE "${obj}.d"
-      COMMENT "Compiling ${A_NAME}: ${base}"
+      COMMENT "Compiling ${A_NAME}: ${dir}/${base}"
       VERBATIM)
     list(APPEND objects "${obj}")
   endforeach()
@@ -97,29 +107,64 @@ set(_tools_src "${CMAKE_SOURCE_DIR}/tools")
 set(_tools_out "${_pkg}/tools")
 set(_pkg_tools "")
 
+# The tools' portable cores act through the platform ports; their Windows programs
+# install the Windows adapters of src/platform/win32. The settings tool and the
+# installer service read the package's INF files with the program's INF reader and
+# use every adapter; the device installer only the device installation and system
+# adapters (devconXP32.exe is compiled for Windows XP, where the others do not build).
+set(_src "${CMAKE_SOURCE_DIR}/src")
+file(GLOB _tools_common_sources CONFIGURE_DEPENDS "${_src}/common/*.cpp")
+file(GLOB _tools_port_sources CONFIGURE_DEPENDS "${_src}/platform/*.cpp")
+file(GLOB _tools_adapter_sources CONFIGURE_DEPENDS "${_src}/platform/win32/*.cpp")
+file(GLOB _tools_support_sources CONFIGURE_DEPENDS "${_tools_src}/tool_support/*.cpp")
+set(_tools_includes "${_tools_src}" "${_src}")
+set(_tools_win_libs -lwinspool -lsetupapi -lshlwapi -lshell32 -lole32 -luuid -ladvapi32 -luser32 -lws2_32)
+set(_tools_platform_sources ${_tools_common_sources} ${_tools_port_sources} ${_tools_adapter_sources}
+  ${_tools_support_sources}
+  "${_src}/engine/inf_file.cpp" "${_src}/base/system_facts.cpp" "${_src}/base/process_state.cpp")
+
+# The pugixml sources of the Windows builds (Debian's source package in .deps, see
+# cmake/Dependencies.cmake): the settings tool reads and writes its files with it.
+file(GLOB _tools_pugi_cpp "${VELMORA_DEPS_DIR}/pugixml-*/src/pugixml.cpp")
+list(SORT _tools_pugi_cpp)
+if(NOT _tools_pugi_cpp)
+  message(FATAL_ERROR "pugixml sources not found under ${VELMORA_DEPS_DIR}; run scripts/setup.sh")
+endif()
+list(GET _tools_pugi_cpp -1 _tools_pugi_cpp)
+get_filename_component(_tools_pugi_dir "${_tools_pugi_cpp}" DIRECTORY)
+
 # The device-installer tool: one source; the 32-bit names from the i686 compiler,
 # the 64-bit and ARM64 names from the x86_64 compiler (ARM64 Windows runs the x64
 # build under emulation). devconXP32.exe is the i686 build for systems before Vista.
-set(_devcon_sources "${_tools_src}/devcon/devcon.cpp" "${_tools_src}/devcon/devcon_main_win32.cpp")
+set(_devcon_sources "${_tools_src}/devcon/devcon.cpp" "${_tools_src}/devcon/devcon_main_win32.cpp"
+  "${_tools_src}/tool_support/tool_run.cpp" ${_tools_common_sources}
+  "${_src}/platform/platform.cpp" "${_src}/platform/device_install.cpp"
+  "${_src}/platform/win32/win32_api.cpp" "${_src}/platform/win32/win32_device_install.cpp"
+  "${_src}/platform/win32/win32_system.cpp")
+set(_devcon_libs -lsetupapi -ladvapi32 -luser32 -lws2_32 -lole32 -lshell32)
 _velmora_windows_binary(NAME devcon32 ARCH i686 OUTPUT "${_tools_out}/devcon32.exe"
-  SOURCES ${_devcon_sources} INCLUDES "${_tools_src}")
+  SOURCES ${_devcon_sources} INCLUDES ${_tools_includes} LIBS ${_devcon_libs})
 _velmora_windows_binary(NAME devconXP32 ARCH i686 WINNT 0x0501 OUTPUT "${_tools_out}/devconXP32.exe"
-  SOURCES ${_devcon_sources} "${_tools_src}/devcon/xp_compat_win32.cpp" INCLUDES "${_tools_src}")
+  SOURCES ${_devcon_sources} "${_tools_src}/devcon/xp_compat_win32.cpp" INCLUDES ${_tools_includes}
+  LIBS ${_devcon_libs})
 _velmora_windows_binary(NAME devcon64 ARCH x86_64 OUTPUT "${_tools_out}/devcon64.exe"
-  SOURCES ${_devcon_sources} INCLUDES "${_tools_src}")
+  SOURCES ${_devcon_sources} INCLUDES ${_tools_includes} LIBS ${_devcon_libs})
 
 # The printer-settings tool.
-set(_zivovod_sources "${_tools_src}/zivovod/zivovod.cpp" "${_tools_src}/zivovod/zivovod_main_win32.cpp")
+set(_zivovod_sources "${_tools_src}/zivovod/zivovod.cpp" "${_tools_src}/zivovod/settings_file.cpp"
+  "${_tools_src}/zivovod/zivovod_main_win32.cpp" ${_tools_platform_sources})
 _velmora_windows_binary(NAME ZivoVODx86 ARCH i686 OUTPUT "${_tools_out}/ZivoVODx86.exe"
-  SOURCES ${_zivovod_sources} INCLUDES "${_tools_src}")
+  SOURCES ${_zivovod_sources} QUIET_SOURCES "${_tools_pugi_cpp}"
+  INCLUDES ${_tools_includes} "${_tools_pugi_dir}" LIBS ${_tools_win_libs})
 _velmora_windows_binary(NAME ZivoVODx64 ARCH x86_64 OUTPUT "${_tools_out}/ZivoVODx64.exe"
-  SOURCES ${_zivovod_sources} INCLUDES "${_tools_src}")
+  SOURCES ${_zivovod_sources} QUIET_SOURCES "${_tools_pugi_cpp}"
+  INCLUDES ${_tools_includes} "${_tools_pugi_dir}" LIBS ${_tools_win_libs})
 
 # The installer service: one 32-bit program for every architecture.
 _velmora_windows_binary(NAME DrvInstallerSvc ARCH i686 OUTPUT "${_tools_out}/DrvInstallerSvc.exe"
   SOURCES "${_tools_src}/installer_service/installer_service.cpp"
-          "${_tools_src}/installer_service/installer_service_main_win32.cpp"
-  INCLUDES "${_tools_src}")
+          "${_tools_src}/installer_service/installer_service_main_win32.cpp" ${_tools_platform_sources}
+  INCLUDES ${_tools_includes} LIBS ${_tools_win_libs})
 
 foreach(pair devconARM64=devcon64 ZivoVODarm64=ZivoVODx64)
   string(REPLACE "=" ";" pair "${pair}")

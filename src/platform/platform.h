@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/device_install.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
@@ -26,6 +27,7 @@ struct Platform {
   Processes* processes = nullptr;
   Shell* shell = nullptr;
   Trust* trust = nullptr;
+  DeviceInstall* deviceInstall = nullptr;
   Clock* clock = nullptr;
   Console* console = nullptr;
 };

@@ -1,84 +1,58 @@
-// The packaged tools as the simulated machine runs them, and their command lines.
-#include <gtest/gtest.h>
+// The eight packaged tools as the simulated machine runs them: found by name, run with
+// their arguments split by the Windows rules, their output in the capture pipe.
+#include "tools_fixture.h"
 
-#include <filesystem>
-#include <string>
-#include <vector>
-
-#include "devcon/devcon.h"
-#include "installer_service/installer_service.h"
-#include "packaged_tools.h"
-#include "platform/errors.h"
-#include "platform/sim/machine.h"
-#include "zivovod/zivovod.h"
-
+namespace velmora::tools::testing {
 namespace {
 
-using velmora::platform::ProcessOutcome;
-namespace tools = velmora::tools;
-
-class CaptureOutput final : public tools::ToolOutput {
- public:
-  void Write(std::string_view text) override { text_ += text; }
-  std::string text_;
-};
-
-std::string TempRoot(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string("velmora-tools-") + name)).string();
-}
-
-TEST(PackagedTools, EveryToolRunsOnTheMachineAndRefusesUnknownCommands) {
-  velmora::sim::Machine machine(TempRoot("run"));
-  tools::RegisterPackagedTools(machine);
-  velmora::platform::Platform ports = machine.Ports();
-  struct Case {
+TEST_F(ToolsTest, EveryPackagedNameRunsItsToolAndNoOtherNameRuns) {
+  const struct {
     std::string commandLine;
-    bool ran;
-    uint32_t exitCode;
+    const char* said;  // the tool that answered; "" = not run
   } cases[] = {
-      {"devcon32.exe /r update \"C:\\x\\Velmora0.inf\" \"USBPRINT\\VelmoraVL-420DE176\"", true, 3},
-      {"devcon64.exe rescan", true, 3},
-      {"devconARM64.exe /r remove \"USBPRINT\\VelmoraVL-420DE176\"", true, 3},
-      {"devconXP32.exe", true, 3},
-      {"ZivoVODx86.exe /check /printer VL-420D", true, 3},
-      {"ZivoVODx64.exe /export /printer \"VL-420D\" /path \"C:\\s.xml\"", true, 3},
-      {"ZivoVODarm64.exe /import /printer \"VL-420D\" /path \"C:\\s.xml\" /peruser", true, 3},
-      {"DrvInstallerSvc.exe", true, 3},
-      {"DRVINSTALLERSVC install", true, 3},  // any letter case, ".exe" added
-      {"devcon.exe update", false, 0},       // not one of the packaged names
+      {"\"C:\\Work\\Drivers\\devcon32.exe\"", "devcon: no command given."},
+      {"devcon64.exe /R", "devcon: no command given."},
+      {"devconARM64.exe scan", "devcon: unknown command \"scan\"."},
+      {"devconXP32 rescan \"a b\"", "devcon: rescan takes no arguments."},
+      {"ZivoVODx86.exe", "ZivoVOD: no command given."},
+      {"ZivoVODx64.exe /check", "ZivoVOD: /check takes /printer <name>"},
+      {"zivovodarm64.EXE /export /printer \"a \\\"b\\\"\"", "ZivoVOD: /import and /export need"},
+      {"DrvInstallerSvc.exe", "runs as the service \"VelmoraPrinterInstaller\""},
+      {"DRVINSTALLERSVC install", "DrvInstallerSvc: unknown command \"install\"."},
+      {"devcon.exe update", ""},
+      {"C:\\Work\\Elsewhere\\devcon64.exe rescan", ""},  // not on the drives there
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.commandLine);
-    ProcessOutcome outcome = ports.processes->RunHiddenAndWait(c.commandLine, nullptr);
-    EXPECT_EQ(outcome.ran, c.ran);
-    if (c.ran) {
-      EXPECT_EQ(outcome.exitCode, c.exitCode);
+    uint32_t error = 0;
+    std::unique_ptr<platform::OutputPipe> pipe = Current().processes->CreateOutputPipe(error);
+    platform::ProcessOutcome outcome = Current().processes->RunHiddenAndWait(c.commandLine, pipe.get());
+    pipe->CloseWriteEnd();
+    std::string said;
+    uint8_t buffer[256];
+    while (size_t n = pipe->Read(buffer)) said.append(reinterpret_cast<char*>(buffer), n);
+    EXPECT_EQ(outcome.ran, *c.said != 0);
+    if (*c.said) {
+      EXPECT_EQ(outcome.exitCode, kExitWrongUsage);
+      EXPECT_NE(said.find(c.said), std::string::npos) << said;
     } else {
-      EXPECT_EQ(outcome.error, velmora::platform::kErrorFileNotFound);
+      EXPECT_NE(outcome.error, platform::kOk);
     }
   }
-  std::error_code ec;
-  std::filesystem::remove_all(TempRoot("run"), ec);
 }
 
-TEST(PackagedTools, UnknownCommandsAreNamedInTheOutput) {
-  struct Case {
-    uint32_t (*main)(const std::vector<std::string>&, tools::ToolOutput&);
-    std::vector<std::string> args;
-    std::string expected;
-  } cases[] = {
-      {&tools::DevconMain, {"/r", "update", "a.inf", "id"}, "devcon: unknown command \"update\"."},
-      {&tools::DevconMain, {"/R"}, "devcon: no command given."},
-      {&tools::ZivoVodMain, {"/check", "/printer", "P"}, "ZivoVOD: unknown command \"/check\"."},
-      {&tools::ZivoVodMain, {}, "ZivoVOD: no command given."},
-      {&tools::InstallerServiceConsoleMain, {"start"}, "DrvInstallerSvc: unknown command \"start\"."},
-      {&tools::InstallerServiceConsoleMain, {}, "runs as the service \"VelmoraPrinterInstaller\""},
-  };
-  for (const Case& c : cases) {
-    CaptureOutput out;
-    EXPECT_EQ(c.main(c.args, out), tools::kExitWrongUsage);
-    EXPECT_NE(out.text_.find(c.expected), std::string::npos) << out.text_;
-  }
+TEST_F(ToolsTest, AToolRunsOnTheMachineThatStartsItEvenWhenAnotherIsCurrent) {
+  velmora::testing::TestMachine other;  // now the current one
+  RegisterPackagedTools(other.machine());
+  platform::Platform ours = tm.machine().Ports();
+  // Started by our machine, the device installer sees our machine's devices.
+  ASSERT_TRUE(other.machine().LoadScenarioText(
+      "<machine><devices><device instanceId=\"USBPRINT\\A\\1&amp;USB001\" hardwareId=\"x\"/></devices></machine>", output));
+  platform::ProcessOutcome outcome = ours.processes->RunHiddenAndWait(
+      "devcon64.exe remove \"@USBPRINT\\A\\1&USB001\"", nullptr);
+  EXPECT_EQ(outcome.exitCode, 2u);
+  EXPECT_EQ(Current().spooler, other.machine().Ports().spooler);  // put back afterwards
 }
 
 }  // namespace
+}  // namespace velmora::tools::testing

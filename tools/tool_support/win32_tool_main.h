@@ -2,7 +2,9 @@
 // standard output. Header-only; included by each tool's wmain file.
 #pragma once
 
-#include <windows.h>
+// The Windows headers as the adapters see them (the A/W macros whose names the ports
+// use as method names removed), so the port classes read the same here as there.
+#include "platform/win32/win32_api.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +21,20 @@ inline std::string Utf8(const wchar_t* text) {
   std::string out(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
   if (needed > 0) ::WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), needed, nullptr, nullptr);
   return out;
+}
+
+// The program's own path (GetModuleFileName, the buffer grown until the path fits).
+inline std::string ProgramPath() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return Utf8(path.c_str());
+    }
+    path.resize(path.size() * 2);
+  }
 }
 
 // argv[1..] (split by the C runtime as CommandLineToArgvW does) as UTF-8.

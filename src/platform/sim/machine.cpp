@@ -72,6 +72,7 @@ platform::Platform Machine::Ports() {
   p.services = &c.services;
   p.shell = &c.shell;
   p.trust = &c.trust;
+  p.deviceInstall = &c.deviceInstall;
   p.clock = &c.clock;
   return p;
 }

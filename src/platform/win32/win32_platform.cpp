@@ -3,6 +3,7 @@
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_console.h"
+#include "platform/win32/win32_device_install.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry.h"
@@ -27,6 +28,7 @@ platform::Platform MakePlatform() {
   static Win32Trust trust;
   static Win32Clock clock;
   static Win32Console console;
+  static Win32DeviceInstall deviceInstall;
   platform::Platform p;
   p.registry = &registry;
   p.system = &system;
@@ -39,6 +41,7 @@ platform::Platform MakePlatform() {
   p.trust = &trust;
   p.clock = &clock;
   p.console = &console;
+  p.deviceInstall = &deviceInstall;
   return p;
 }
 

@@ -13,6 +13,8 @@ constexpr Field kDeviceFields[] = {
     Text<&SimDevice::hardwareId>("hardwareId", Save::Always, "USBPRINT\\VelmoraVL-430T7A2B"),
     Text<&SimDevice::port>("port", Save::Always, "USB009"),
     Flag<&SimDevice::present>("present", Save::Always, "false"),
+    Flag<&SimDevice::removed>("removed", Save::UnlessDefault),
+    Flag<&SimDevice::needsRestart>("needsRestart", Save::UnlessDefault),
 };
 
 class DevicesCodec : public ListCodec<SimDevice> {

@@ -1,6 +1,7 @@
-// The device tree as far as the spooler needs it: printers present on USB, each with
-// its hardware id and the port its printing device node has. (The USB work extends this
-// part with the full tree: parents, classes, status flags, interfaces.)
+// The device tree as far as the spooler and the device installer need it: printers on
+// USB, each with its hardware id and the port its printing device node has, whether it
+// is plugged in, and whether its node was removed. (The USB work extends this part with
+// the full tree: parents, classes, status flags, interfaces.)
 #pragma once
 
 #include <string>
@@ -14,6 +15,12 @@ struct SimDevice {
   std::string hardwareId;  // "USBPRINT\VelmoraVL-430T7A2B"
   std::string port;        // "USB001": the text after the last "&" of the instance id when not given
   bool present = true;     // plugged in
+  // The node was removed (RemoveDevice) while the device stayed plugged in: it is not
+  // listed until the next re-enumeration brings it back.
+  bool removed = false;
+  // Installing a driver for the device or removing its node asks for a restart (the
+  // device could not be stopped: its files are in use).
+  bool needsRestart = false;
 
   // The port a device of this instance id has when none is named.
   static std::string PortOf(std::string_view instanceId);
@@ -24,6 +31,11 @@ struct DevicesState {
   std::vector<SimDevice> devices;
 
   SimDevice* FindDevice(std::string_view instanceId);
+  // A device node that exists now: present and not removed, or not present (a node of a
+  // device that was unplugged stays until it is removed).
+  static bool NodeExists(const SimDevice& device) { return !device.removed; }
+  // A device node that is present: plugged in and not removed.
+  static bool NodePresent(const SimDevice& device) { return device.present && !device.removed; }
 };
 
 }  // namespace velmora::sim

@@ -52,7 +52,7 @@ void CreatePlugAndPlayQueues(Core& core) {
   MachineState& state = core.state;
   const std::string native = NativeEnvironment(state.os);
   for (const SimDevice& device : state.devices) {
-    if (!device.present || HasQueue(state, device)) continue;
+    if (!DevicesState::NodePresent(device) || HasQueue(state, device)) continue;
     const SimDriver* driver = nullptr;
     for (const SimDriver& d : state.spooler.drivers)
       if (!driver && text::EqualsNoCase(d.info.environment, native) && Matches(state, d, device)) driver = &d;
