@@ -49,6 +49,17 @@ std::string GetPrintEnvironment() {
   return IsX64System() ? "Windows x64" : "Windows NT x86";
 }
 
+std::string GetProcessPrintEnvironment() {
+  platform::Wow64Machines m;
+  if (Current().system->IsWow64Process2(m)) {
+    if (m.process == platform::kMachineI386) return "Windows NT x86";
+  } else {
+    bool wow64 = false;
+    if (Current().system->IsWow64Process(wow64) && wow64) return "Windows NT x86";
+  }
+  return GetPrintEnvironment();
+}
+
 bool IsVistaOrLater() { return Current().system->VersionAtLeast(6, 0, 0); }
 
 std::string GetWorkFolder() {

@@ -15,6 +15,9 @@ bool IsArm64System();
 std::string GetArchitectureFolder();
 // "Windows ARM64", "Windows x64" or "Windows NT x86".
 std::string GetPrintEnvironment();
+// The spooler environment of the program's own build: "Windows NT x86" for a 32-bit
+// program running under WOW64, otherwise GetPrintEnvironment.
+std::string GetProcessPrintEnvironment();
 bool IsVistaOrLater();
 // Per-user working folder ending in a backslash ({local application data}\Velmora\,
 // in short form where there is one; created when missing); "" after a failure

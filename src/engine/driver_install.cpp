@@ -96,11 +96,24 @@ uint64_t PackDriverVersion(const std::string& version) {
   return packed;
 }
 
-bool InstallPrinterDriver(const OperationState& state, const std::string& modelName, const std::string& mode) {
+namespace {
+
+// Where a driver goes: the package's architecture folder, the spooler environment and
+// its driver directory (ending in a backslash).
+struct DriverTarget {
+  std::string arch;
+  std::string environment;
+  std::string directory;
+};
+
+// The files copied and the level-6 description filled in; the monitor step only for
+// the system's own environment (`withMonitor`).
+platform::DriverInfo PrepareDriver(const OperationState& state, const std::string& modelName, const std::string& mode,
+                                   const DriverTarget& where, bool withMonitor) {
   const std::string& name = state.profile.Name;
-  const std::string arch = base::GetArchitectureFolder();
-  const std::string environment = base::GetPrintEnvironment();
-  const std::string target = base::GetDriverDirectory();
+  const std::string& arch = where.arch;
+  const std::string& environment = where.environment;
+  const std::string& target = where.directory;
   const std::string source = PackageFolder(mode);
   const std::string inf = FindInfForModel(name, modelName);
   const std::string dataFile = modelName + ".dat";
@@ -115,7 +128,7 @@ bool InstallPrinterDriver(const OperationState& state, const std::string& modelN
   std::string monitor;
   catalogue::CatalogueRef ref = state.catalogue.FindDriver(mode, modelName);
   std::optional<std::string> wantsMonitor = catalogue::GetInheritedAttribute(ref, "languagemonitor");
-  if (wantsMonitor && FlagSaysYes(*wantsMonitor)) {
+  if (withMonitor && wantsMonitor && FlagSaysYes(*wantsMonitor)) {
     catalogue::DriverModelRecord record;
     record.ref = ref;
     record.modelName = modelName;
@@ -143,7 +156,14 @@ bool InstallPrinterDriver(const OperationState& state, const std::string& modelN
     driver.mfgName = infFile.GetManufacturer();
     driver.provider = infFile.GetProvider();
   }
+  return driver;
+}
 
+}  // namespace
+
+bool InstallPrinterDriver(const OperationState& state, const std::string& modelName, const std::string& mode) {
+  const DriverTarget where{base::GetArchitectureFolder(), base::GetPrintEnvironment(), base::GetDriverDirectory()};
+  platform::DriverInfo driver = PrepareDriver(state, modelName, mode, where, true);
   uint32_t rc = Current().spooler->AddPrinterDriver(driver);
   if (rc != platform::kOk) {
     Report(base::kColorFailure, kDriverInstallFailed, {static_cast<int>(rc), ErrorText(rc)});
@@ -151,6 +171,25 @@ bool InstallPrinterDriver(const OperationState& state, const std::string& modelN
   }
   Report(base::kColorSuccess, kDriverInstalled, {modelName});
   return true;
+}
+
+bool InstallDriverForProcessEnvironment(const OperationState& state, const std::string& modelName,
+                                        const std::string& mode) {
+  const std::string environment = base::GetProcessPrintEnvironment();
+  if (environment == base::GetPrintEnvironment()) return false;
+  std::string directory;
+  uint32_t rc = Current().spooler->GetPrinterDriverDirectory(environment, directory);
+  if (rc != platform::kOk) {
+    DebugOutput(text::Format("GetPrinterDriverDirectory(%s) error = %d", environment, static_cast<int>(rc)));
+    return false;
+  }
+  const DriverTarget where{environment == "Windows NT x86" ? "i386" : base::GetArchitectureFolder(), environment,
+                           text::WithTrailingBackslash(directory)};
+  platform::DriverInfo driver = PrepareDriver(state, modelName, mode, where, false);
+  driver.monitorName = std::string();
+  rc = Current().spooler->AddPrinterDriver(driver);
+  DebugOutput(text::Format("AddPrinterDriver(%s, %s) = %d", modelName, environment, static_cast<int>(rc)));
+  return rc == platform::kOk;
 }
 
 std::string InstallLanguageMonitor(const catalogue::DriverModelRecord& record) {

@@ -25,6 +25,15 @@ enum MonitorRemoval : int { kMonitorNotRemoved = 0, kMonitorRemoved = 1, kMonito
 // spooler took the driver; copy failures are reported one by one and do not stop it.
 bool InstallPrinterDriver(const OperationState& state, const std::string& modelName, const std::string& mode);
 
+// The same driver for the program's own environment ("Windows NT x86" for the 32-bit
+// build on 64-bit Windows), from the package's i386 files; copy failures are reported as in the main step, the
+// driver's registration only as a debug line. Windows finds a queue's driver in the system's environment; a spooler that
+// looks in the caller's environment instead (Wine's) answers 1797 to AddPrinter, and
+// CreatePrinter then calls this and tries once more. False when the environments are
+// the same or the spooler refused the driver.
+bool InstallDriverForProcessEnvironment(const OperationState& state, const std::string& modelName,
+                                        const std::string& mode);
+
 // Installs the language monitor of the model's manufacturer mode ("{mode} Language
 // Monitor", "{mode}LM.dll" in the system folder); the monitor's name, or "" after a
 // reported failure. A monitor that an installed driver uses is kept as it is.

@@ -4,6 +4,7 @@
 
 #include "base/process_state.h"
 #include "base/switches.h"
+#include "base/system_facts.h"
 #include "common/cmdline.h"
 #include "common/text.h"
 #include "engine/driver_install.h"
@@ -76,6 +77,14 @@ bool CreatePrinter(OperationState& state) {
   info.attributes = platform::kPrinterAttributeLocal;
   platform::PrinterHandle printer = 0;
   uint32_t rc = Current().spooler->AddPrinter(info, printer);
+  if (rc == platform::kErrorUnknownPrinterDriver &&
+      InstallDriverForProcessEnvironment(state, info.driverName, catalogue::GetManufacturerMode(selection.ref))) {
+    rc = Current().spooler->AddPrinter(info, printer);
+    // A spooler that still refuses the queue keeps no driver of ours for this program's
+    // environment.
+    if (rc != platform::kOk)
+      Current().spooler->DeletePrinterDriverEx(base::GetProcessPrintEnvironment(), info.driverName, 0, 0);
+  }
   if (rc != platform::kOk) {
     Report(base::kColorFailure, kAddPrinterFailed, {selection.printerName, static_cast<int>(rc), ErrorText(rc)});
     return false;

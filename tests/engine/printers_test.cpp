@@ -83,6 +83,40 @@ TEST_F(PrintersTest, NetworkRouteRemovesItsPortWhenTheDriverFails) {
   EXPECT_EQ(Printer("Net")->portName, "Net_192.168.1.9");
 }
 
+// A spooler that looks for a queue's driver in the calling program's environment
+// (Wine's) makes the 32-bit program add the driver for "Windows NT x86" as well, from
+// the package's i386 files; Windows' spooler (the default) never leads there.
+TEST_F(PrintersTest, QueueDriverLookedUpInTheCallersEnvironment) {
+  struct Case {
+    const char* model;
+    bool fromCaller;
+    uint16_t process;
+    bool x86Driver;
+  };
+  const Case cases[] = {
+      {"ModelA", false, platform::kMachineI386, false},
+      {"ModelB", true, platform::kMachineI386, true},
+      {"ModelC", true, platform::kMachineAmd64, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    Machine().spooler.queueDriverFromCaller = c.fromCaller;
+    Machine().os.processMachine = c.process;
+    const std::string printer = std::string("Queue ") + c.model;
+    Select(c.model, printer, "FILE:");
+    ASSERT_TRUE(InstallPrinterDriver(state, c.model, "Acme"));
+    EXPECT_TRUE(CreatePrinter(state));
+    ASSERT_TRUE(Printer(printer));
+    EXPECT_EQ(Printer(printer)->driverName, c.model);
+    EXPECT_TRUE(Machine().spooler.FindDriver("Windows x64", c.model));
+    const sim::SimDriver* x86 = Machine().spooler.FindDriver("Windows NT x86", c.model);
+    EXPECT_EQ(x86 != nullptr, c.x86Driver);
+    if (x86) {
+      EXPECT_EQ(tm.ReadFile(x86->info.driverPath), "i386 AcmeUNI.dll");
+    }
+  }
+}
+
 TEST_F(PrintersTest, BluetoothRoute) {
   ScriptedBluetooth bt;
   SetBluetoothSteps(&bt);

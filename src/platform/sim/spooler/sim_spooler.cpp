@@ -77,7 +77,9 @@ uint32_t CheckQueue(const MachineState& state, const PrinterInfo2& info) {
   bool driver = false;
   for (const SimDriver& d : state.spooler.drivers)
     driver = driver || (text::EqualsNoCase(d.info.name, info.driverName) &&
-                        text::EqualsNoCase(d.info.environment, NativeEnvironment(state.os)));
+                        text::EqualsNoCase(d.info.environment, state.spooler.queueDriverFromCaller
+                                                                   ? ProcessEnvironment(state.os)
+                                                                   : NativeEnvironment(state.os)));
   if (!driver) return kErrorUnknownPrinterDriver;
   if (!info.printProcessor.empty() && !text::EqualsNoCase(info.printProcessor, "winprint"))
     return kErrorUnknownPrintProcessor;

@@ -1,4 +1,5 @@
-// The spooler's section of a scenario document: <spooler defaultPrinter> with
+// The spooler's section of a scenario document: <spooler defaultPrinter
+// queueDriverFromCaller> with
 // <monitors>, <ports>, <drivers>, <papers>, <printers>, <forms> and <packages>. A port of a monitor that keeps its
 // ports in the registry is that monitor's registry key: loading one makes the key,
 // removing one removes it, and saving leaves it to the <registry> section.
@@ -18,6 +19,7 @@ using platform::PrinterInfo2;
 
 constexpr Field kSpoolerFields[] = {
     Text<&SpoolerState::defaultPrinter>("defaultPrinter", Save::UnlessDefault, "Label Printer"),
+    Flag<&SpoolerState::queueDriverFromCaller>("queueDriverFromCaller", Save::UnlessDefault, "true"),
 };
 constexpr const char* kSpoolerNotInTable[] = {"monitors: <monitors>", "ports: <ports>", "drivers: <drivers>",
                                               "papers: <papers>", "printers: <printers>", "forms: <forms>",

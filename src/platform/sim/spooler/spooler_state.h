@@ -75,6 +75,9 @@ struct SpoolerState {
   std::vector<SimForm> forms;
   std::vector<SimDriverPackage> packages;
   std::string defaultPrinter;
+  // Where AddPrinter and SetPrinter look for a queue's driver: the system's environment
+  // (Windows) or, when set, the calling program's own (Wine's spooler).
+  bool queueDriverFromCaller = false;
 
   SimPrinter* FindPrinter(std::string_view name);
   platform::PortInfo2* FindPort(std::string_view name);
