@@ -12,6 +12,7 @@
 #include "platform/sim/machine_state.h"
 #include "support/command_package.h"
 #include "support/test_machine.h"
+#include "packaged_tools.h"
 
 namespace velmora::app {
 namespace {
@@ -161,6 +162,62 @@ TEST_F(InstallCommandTest, ImportAndExportRunTheSettingsTool) {
   EXPECT_TRUE(text::EndsWith(out, "Return Code: 10011\nExecute ZivoVOD failed.")) << out;
   out = Run("-import -printer P -path x");
   EXPECT_TRUE(text::StartsWith(out, "Execute " + tool)) << out;
+}
+
+// The package's own settings tool on the machine: an export, a changed device mode
+// and printer data, and the import put the queue's settings back.
+class SettingsToolCommandTest : public InstallCommandTest {
+ protected:
+  SettingsToolCommandTest() { tools::RegisterPackagedTools(tm.machine()); }
+
+  void SetQueue(const std::string& name, const platform::DevMode& devMode, uint32_t speed) {
+    platform::PrinterHandle h = 0;
+    ASSERT_EQ(Current().spooler->OpenPrinter(name, platform::kPrinterAllAccess, 0, h), platform::kOk);
+    platform::PrinterInfo2 info = *Printer(name);
+    info.devMode = devMode;
+    info.securityDescriptor.clear();
+    EXPECT_EQ(Current().spooler->SetPrinter(h, info), platform::kOk);
+    EXPECT_EQ(Current().spooler->SetPrinterDataEx(h, "PrinterDriverData", "Speed", platform::RegValue::Dword(speed)),
+              platform::kOk);
+    Current().spooler->ClosePrinter(h);
+  }
+  uint32_t Speed(const std::string& name) {
+    platform::PrinterHandle h = 0;
+    platform::RegValue value;
+    uint32_t speed = 0;
+    if (Current().spooler->OpenPrinter(name, platform::kPrinterAccessUse, 0, h) != platform::kOk) return 0;
+    if (Current().spooler->GetPrinterDataEx(h, "PrinterDriverData", "Speed", value) == platform::kOk) value.AsDword(speed);
+    Current().spooler->ClosePrinter(h);
+    return speed;
+  }
+};
+
+TEST_F(SettingsToolCommandTest, ImportAfterExportRestoresTheQueuesSettings) {
+  ASSERT_EQ(Run("-install -model ModelA -name \"Label printer\" -port LPT1:"), "");
+  ASSERT_EQ(code, 0);
+  const platform::DevMode original = Printer("Label printer")->devMode;
+  ASSERT_TRUE(original.Valid());
+  SetQueue("Label printer", original, 5);
+
+  EXPECT_EQ(Run("-export -printer \"Label printer\" -path \"C:\\saved settings.xml\""), "");
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(tm.ReadFile("C:\\saved settings.xml"), "<missing>");
+
+  platform::DevModeFields changed = original.Fields();
+  changed.orientation =
+      changed.orientation == platform::kDmOrientLandscape ? platform::kDmOrientPortrait : platform::kDmOrientLandscape;
+  changed.fields |= platform::kDmOrientation;
+  SetQueue("Label printer", platform::DevMode::Make(changed, original.DriverExtra()), 9);
+  ASSERT_NE(Printer("Label printer")->devMode.bytes, original.bytes);
+
+  EXPECT_EQ(Run("-import -printer \"Label printer\" -path \"C:\\saved settings.xml\""), "");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Printer("Label printer")->devMode.bytes, original.bytes);
+  EXPECT_EQ(Speed("Label printer"), 5u);
+
+  // A file that is not there: the tool's code and its text.
+  EXPECT_EQ(Run("-import -printer \"Label printer\" -path C:\\missing.xml").substr(0, 13), "Return Code: ");
+  EXPECT_NE(code, 0);
 }
 
 TEST_F(InstallCommandTest, InstallerServiceAfterEveryCommand) {
