@@ -4,7 +4,10 @@
 //                      files, language monitor, driver, queue), the installer service
 //                      step, shut-down;
 //   BM_OperationOnly   the operation worker alone on an extracted package: the driver
-//                      step and the queue.
+//                      step and the queue;
+//   BM_ExportImport    ProcessEntry("-export ...") then ProcessEntry("-import ...") of one
+//                      queue through the package's settings tool (each command with its
+//                      start-up, extraction and installer service step).
 // The machine's clock is driven by hand, so spooler restarts and service waits cost
 // clock time, not real time. CPU time is the whole process's (the worker thread included). Each iteration installs a queue of its own name; the
 // machine is made fresh every 200 iterations so that the spooler's lists stay short.
@@ -20,6 +23,7 @@
 #include "engine/extraction.h"
 #include "engine/operation_state.h"
 #include "engine/thread_operation.h"
+#include "packaged_tools.h"
 #include "support/command_package.h"
 #include "support/test_machine.h"
 
@@ -88,6 +92,18 @@ void BM_OperationOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OperationOnly)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+void BM_ExportImport(benchmark::State& state) {
+  Setup s;
+  tools::RegisterPackagedTools(s.machine->machine());
+  if (app::ProcessEntry("-install -model ModelA -name P -port LPT1:") != 0) state.SkipWithError("install failed");
+  for (auto _ : state) {
+    int exported = app::ProcessEntry("-export -printer P -path C:\\p.xml");
+    int imported = app::ProcessEntry("-import -printer P -path C:\\p.xml");
+    if (exported != 0 || imported != 0) state.SkipWithError("export or import failed");
+  }
+}
+BENCHMARK(BM_ExportImport)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -4,12 +4,16 @@
 // those tests check what Wine can answer and say so when they skip.
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include "platform/win32/win32_api.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "devcon/devcon.h"
 #include "platform/errors.h"
+#include "platform/platform.h"
+#include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_device_install.h"
 #include "platform/win32/win32_setup_inf.h"
 #include "zivovod/zivovod.h"
@@ -99,6 +103,117 @@ TEST(PackagedPrograms, TheSettingsToolAnswersWithTheResultCodes) {
       EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.output;
     }
   }
+}
+
+// The settings tool on the system's spooler: a queue of the sample driver on FILE:
+// (as the driver probe makes one), its settings exported, changed and imported again.
+TEST(PackagedPrograms, TheSettingsToolRestoresAQueuesSettingsOnTheSpooler) {
+#ifndef VELMORA_SAMPLE_SET
+  GTEST_SKIP() << "the package carries another driver set than the sample one";
+#else
+  using namespace velmora::platform;
+  const Platform saved = Current();
+  Install(win32::MakePlatform());
+  struct Restore {
+    Platform saved;
+    ~Restore() { Install(saved); }
+  } restore{saved};
+  Spooler& spooler = *Current().spooler;
+  const bool x64 = sizeof(void*) == 8;
+  const std::string environment = x64 ? "Windows x64" : "Windows NT x86";
+  std::string set = VELMORA_SAMPLE_SET;
+  if (!set.empty() && set[0] == '/') set = "Z:" + set;
+  for (char& c : set)
+    if (c == '/') c = '\\';
+  const std::string printer = "Velmora settings tool test";
+  const std::string path = "C:\\velmora-settings-tool-test.xml";
+
+  std::string directory;
+  ASSERT_EQ(spooler.GetPrinterDriverDirectory(environment, directory), kOk);
+  const std::string arch = x64 ? "amd64" : "i386";
+  for (const char* file : {"VelmoraUNI.dll", "VelmoraUI.dll"})
+    ASSERT_EQ(Current().files->CopyFile(set + "\\" + arch + "\\" + file, directory + "\\" + file, false), kOk) << file;
+  ASSERT_EQ(Current().files->CopyFile(set + "\\Velmora0\\VL-430T.dat", directory + "\\VL-430T.dat", false), kOk);
+  DriverInfo driver;
+  driver.version = 3;
+  driver.name = "VL-430T";
+  driver.environment = environment;
+  driver.driverPath = "VelmoraUNI.dll";
+  driver.dataFile = "VL-430T.dat";
+  driver.configFile = "VelmoraUI.dll";
+  driver.dependentFiles = {"VelmoraUNI.dll", "VelmoraUI.dll", "VL-430T.dat"};
+  driver.defaultDataType = "RAW";
+  ASSERT_EQ(spooler.AddPrinterDriver(driver), kOk);
+  PrinterHandle handle = 0;
+  PrinterInfo2 queue;
+  queue.printerName = printer;
+  queue.portName = "FILE:";
+  queue.driverName = "VL-430T";
+  queue.printProcessor = "winprint";
+  queue.datatype = "RAW";
+  PrinterHandle leftover = 0;
+  if (spooler.OpenPrinter(printer, kPrinterAllAccess, 0, leftover) == kOk) {
+    spooler.DeletePrinter(leftover);
+    spooler.ClosePrinter(leftover);
+  }
+  ASSERT_EQ(spooler.AddPrinter(queue, handle), kOk);
+  struct Cleanup {
+    Spooler& spooler;
+    PrinterHandle handle;
+    std::string environment;
+    ~Cleanup() {
+      spooler.DeletePrinter(handle);
+      spooler.ClosePrinter(handle);
+      spooler.DeletePrinterDriverEx(environment, "VL-430T", 0, 0);
+    }
+  } cleanup{spooler, handle, environment};
+
+  auto devMode = [&] {
+    PrinterInfo info;
+    EXPECT_EQ(spooler.GetPrinter(handle, 2, info), kOk);
+    return std::get<PrinterInfo2>(info).devMode;
+  };
+  auto speed = [&] {
+    RegValue value;
+    uint32_t v = 0;
+    EXPECT_EQ(spooler.GetPrinterDataEx(handle, "PrinterDriverData", "Speed", value), kOk);
+    value.AsDword(v);
+    return v;
+  };
+  ASSERT_EQ(spooler.SetPrinterDataEx(handle, "PrinterDriverData", "Speed", RegValue::Dword(5)), kOk);
+  const DevMode original = devMode();
+  ASSERT_TRUE(original.Valid());
+
+  const std::wstring tool = x64 ? L"ZivoVODx64.exe" : L"ZivoVODx86.exe";
+  const std::wstring args = L"/printer \"" + std::wstring(printer.begin(), printer.end()) + L"\" /path \"" +
+                            std::wstring(path.begin(), path.end()) + L"\"";
+  Outcome exported = RunProgram(tool, L"/export " + args);
+  ASSERT_EQ(exported.exitCode, 0u) << exported.output;
+
+  DevModeFields fields = original.Fields();
+  fields.orientation = fields.orientation == kDmOrientLandscape ? kDmOrientPortrait : kDmOrientLandscape;
+  fields.fields |= kDmOrientation;
+  PrinterInfo read;
+  ASSERT_EQ(spooler.GetPrinter(handle, 2, read), kOk);
+  PrinterInfo2 changed = std::get<PrinterInfo2>(read);
+  changed.devMode = DevMode::Make(fields, original.DriverExtra());
+  changed.securityDescriptor.clear();
+  ASSERT_EQ(spooler.SetPrinter(handle, changed), kOk);
+  ASSERT_EQ(spooler.SetPrinterDataEx(handle, "PrinterDriverData", "Speed", RegValue::Dword(9)), kOk);
+  ASSERT_NE(devMode().bytes, original.bytes);
+
+  Outcome imported = RunProgram(tool, L"/import " + args);
+  ASSERT_EQ(imported.exitCode, 0u) << imported.output;
+  EXPECT_EQ(devMode().Fields().orientation, original.Fields().orientation);
+  // Wine keeps stale bytes after the terminator of the device name (the first 32
+  // characters) in what it hands back; everything after the name must be the same.
+  const std::vector<uint8_t> restored = devMode().bytes;
+  ASSERT_EQ(restored.size(), original.bytes.size());
+  ASSERT_GT(restored.size(), 64u);
+  EXPECT_TRUE(std::equal(restored.begin() + 64, restored.end(), original.bytes.begin() + 64));
+  EXPECT_EQ(speed(), 5u);
+  Current().files->DeleteFile(path);
+#endif
 }
 
 TEST(PackagedPrograms, TheInstallerServiceScansFromAConsole) {
