@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/bluetooth_steps.h"
 #include "base/my_log.h"
 #include "base/switches.h"
 #include "catalogue/package.h"
 #include "platform/platform.h"
 #include "ui/toolkit.h"
+#include "wizard/main_frame.h"
 
 namespace velmora::app {
 namespace {
@@ -68,6 +70,10 @@ int ProcessEntry(const std::string& argumentText) {
 
   CApp app;
   SetTheApp(&app);
+  // The Bluetooth install route's steps: the devices' pairing and COM port look-up, the
+  // PIN dialog over the main window.
+  CBluetoothInstallSteps bluetoothSteps([&app]() -> ui::Window* { return app.mainFrame.get(); });
+  engine::SetBluetoothSteps(&bluetoothSteps);
   if (sw.commandLineMode) app.command.Parse(args);
 
   int exitCode = 0;
@@ -87,6 +93,7 @@ int ProcessEntry(const std::string& argumentText) {
   }
   // The process ends: the log writer stops with it.
   base::CMyLog::Instance().Shutdown();
+  engine::SetBluetoothSteps(nullptr);
   SetTheApp(nullptr);
   return exitCode;
 }

@@ -2,6 +2,7 @@
 // (platform/win32) or the simulated machine (platform/sim).
 #pragma once
 
+#include "platform/bluetooth.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/device_install.h"
@@ -30,6 +31,7 @@ struct Platform {
   DeviceInstall* deviceInstall = nullptr;
   Clock* clock = nullptr;
   Console* console = nullptr;
+  Bluetooth* bluetooth = nullptr;
 };
 
 // The ports of this run. Installed once by the process entry (or by a test) before

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/bluetooth/sim_bluetooth.h"
 #include "platform/sim/devices/sim_device_install.h"
 #include "platform/sim/files/sim_files.h"
 #include "platform/sim/machine.h"
@@ -61,6 +62,7 @@ class Core : public std::enable_shared_from_this<Core> {
   SimShell shell{*this};
   SimTrust trust{*this};
   SimDeviceInstall deviceInstall{*this};
+  SimBluetooth bluetooth{*this};
 
   // Brings everything that changes with the clock up to the clock's present
   // (timed_state.cpp). Every call that reads timed state runs it first (lock held).

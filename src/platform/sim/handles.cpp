@@ -23,6 +23,10 @@ constexpr KindRule kKinds[] = {
     {HandleKind::File, 0x2000, 4, true},
     {HandleKind::Printer, 0x00A10000, 8, true},  // spooler handles are addresses too
     {HandleKind::Xcv, 0x00A20000, 8, true},
+    {HandleKind::BluetoothRadioFind, 0x00B10000, 8, true},
+    {HandleKind::BluetoothRadio, 0x3000, 4, true},
+    {HandleKind::BluetoothDeviceFind, 0x00B20000, 8, true},
+    {HandleKind::BluetoothRegistration, 0x00B30000, 8, true},
 };
 
 const KindRule& RuleOf(HandleKind kind) {

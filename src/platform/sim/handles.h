@@ -19,6 +19,10 @@ enum class HandleKind : uint8_t {
   File,            // CreateFile; object = the file's long path in lower case
   Printer,         // OpenPrinter / AddPrinter; object = the printer's name
   Xcv,             // OpenPrinter(",XcvMonitor <name>"); object = the monitor's name
+  BluetoothRadioFind,    // BluetoothFindFirstRadio; object = the radios still to give
+  BluetoothRadio,        // a radio; object = its name
+  BluetoothDeviceFind,   // BluetoothFindFirstDevice; object = the addresses still to give
+  BluetoothRegistration, // BluetoothRegisterForAuthenticationEx; object = the address
 };
 
 struct HandleEntry {

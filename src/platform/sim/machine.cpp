@@ -73,6 +73,7 @@ platform::Platform Machine::Ports() {
   p.shell = &c.shell;
   p.trust = &c.trust;
   p.deviceInstall = &c.deviceInstall;
+  p.bluetooth = &c.bluetooth;
   p.clock = &c.clock;
   return p;
 }

@@ -8,6 +8,7 @@
 // folder (Machine::FilesRoot) and persist on their own.
 #pragma once
 
+#include "platform/sim/bluetooth/bluetooth_state.h"
 #include "platform/sim/devices/devices_state.h"
 #include "platform/sim/files/files_state.h"
 #include "platform/sim/handles.h"
@@ -23,11 +24,12 @@ namespace velmora::sim {
 
 // What lives only while the process runs: every open handle, and what each service
 // records.
-struct Session : SystemSession, ServicesSession, ShellSession, SpoolerSession, FilesSession {
+struct Session : SystemSession, ServicesSession, ShellSession, SpoolerSession, FilesSession, BluetoothSession {
   HandleTable handles;
 };
 
-struct MachineState : SystemState, RegistryState, ServicesState, SpoolerPart, FilesState, DevicesState, TrustState {
+struct MachineState : SystemState, RegistryState, ServicesState, SpoolerPart, FilesState, DevicesState, TrustState,
+                      BluetoothState {
   Session session;  // not persisted
 
   // A clean Windows 10 x64 (build 19045) with the spooler running.

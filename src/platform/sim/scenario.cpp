@@ -35,7 +35,7 @@ bool LoadClock(Reader& reader, const pugi::xml_node& n, MachineState&, Extras& e
 // by SaveDocument (it is not part of the state).
 std::vector<Section> AllSections() {
   std::vector<Section> all;
-  for (auto part : {SystemSections(), ServicesSections(), SpoolerSections(), DevicesSections(), TrustSections(),
+  for (auto part : {SystemSections(), ServicesSections(), SpoolerSections(), DevicesSections(), TrustSections(), BluetoothSections(),
                     RegistrySections(), FilesSections()})
     all.insert(all.end(), part.begin(), part.end());
   all.push_back({"clock", LoadClock, [](pugi::xml_node&, const MachineState&, uint64_t) {}});
@@ -50,7 +50,7 @@ bool LoadRecord(Reader& reader, const pugi::xml_node& node, std::span<const Fiel
 
 std::vector<RecordTable> AllRecordTables() {
   std::vector<RecordTable> all;
-  for (auto part : {SystemTables(), ServicesTables(), SpoolerTables(), DevicesTables(), TrustTables(), RegistryTables(),
+  for (auto part : {SystemTables(), ServicesTables(), SpoolerTables(), DevicesTables(), TrustTables(), BluetoothTables(), RegistryTables(),
                     FilesTables()})
     all.insert(all.end(), part.begin(), part.end());
   return all;

@@ -18,6 +18,7 @@ struct TimedStep {
 // In order: a later step sees what the earlier ones did.
 constexpr TimedStep kTimedSteps[] = {
     {"services: pending starts and stops, deleted services going", AdvanceServices},
+    {"bluetooth: a stopped spooler lists the Bluetooth COM ports when it starts again", AdvanceBluetooth},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/win32/win32_platform.h"
 
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_bluetooth.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_console.h"
 #include "platform/win32/win32_device_install.h"
@@ -29,6 +30,7 @@ platform::Platform MakePlatform() {
   static Win32Clock clock;
   static Win32Console console;
   static Win32DeviceInstall deviceInstall;
+  static Win32Bluetooth bluetooth;
   platform::Platform p;
   p.registry = &registry;
   p.system = &system;
@@ -42,6 +44,7 @@ platform::Platform MakePlatform() {
   p.clock = &clock;
   p.console = &console;
   p.deviceInstall = &deviceInstall;
+  p.bluetooth = &bluetooth;
   return p;
 }
 

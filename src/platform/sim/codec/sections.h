@@ -34,6 +34,7 @@ std::span<const Section> RegistrySections();  // registry
 std::span<const Section> FilesSections();     // shortNames, files
 std::span<const Section> DevicesSections();   // devices
 std::span<const Section> TrustSections();     // signatures
+std::span<const Section> BluetoothSections(); // bluetoothRadios, bluetoothDevices
 
 // Every record table of the document, for the round-trip test.
 std::vector<RecordTable> SystemTables();
@@ -43,6 +44,7 @@ std::vector<RecordTable> RegistryTables();
 std::vector<RecordTable> FilesTables();
 std::vector<RecordTable> DevicesTables();
 std::vector<RecordTable> TrustTables();
+std::vector<RecordTable> BluetoothTables();
 std::vector<RecordTable> AllRecordTables();
 
 // The last item of a list (where a document's one item lands), or null.
