@@ -15,6 +15,10 @@ namespace velmora::platform::win32 {
 
 namespace {
 
+// BLUETOOTH_SERVICE_ENABLE / BLUETOOTH_SERVICE_DISABLE.
+constexpr DWORD kServiceEnable = 0x01;
+constexpr DWORD kServiceDisable = 0x00;
+
 // The calls as the module exports them; the authentication calls answer a Win32 error
 // number (the headers' HRESULT is the same DWORD).
 using FindFirstRadioFn = HBLUETOOTH_RADIO_FIND(WINAPI*)(const BLUETOOTH_FIND_RADIO_PARAMS*, HANDLE*);
@@ -27,7 +31,7 @@ using RegisterExFn = DWORD(WINAPI*)(const BLUETOOTH_DEVICE_INFO*, HBLUETOOTH_AUT
                                     AuthCallbackFn, PVOID);
 using UnregisterFn = BOOL(WINAPI*)(HBLUETOOTH_AUTHENTICATION_REGISTRATION);
 using AuthenticateExFn = DWORD(WINAPI*)(HWND, HANDLE, BLUETOOTH_DEVICE_INFO*, PBLUETOOTH_OOB_DATA_INFO,
-                                        AUTHENTICATION_REQUIREMENTS);
+                                        BLUETOOTH_AUTHENTICATION_REQUIREMENTS);
 using SendResponseExFn = DWORD(WINAPI*)(HANDLE, PBLUETOOTH_AUTHENTICATE_RESPONSE);
 using EnumServicesFn = DWORD(WINAPI*)(HANDLE, const BLUETOOTH_DEVICE_INFO*, DWORD*, GUID*);
 using SetServiceStateFn = DWORD(WINAPI*)(HANDLE, const BLUETOOTH_DEVICE_INFO*, const GUID*, DWORD);
@@ -144,7 +148,7 @@ uint32_t Win32Bluetooth::FindFirstRadio(BluetoothFind& find, BluetoothRadio& rad
   HBLUETOOTH_RADIO_FIND f = fn(&params, &handle);
   if (f == nullptr) {
     const DWORD e = GetLastError();
-    return e ? e : kErrorNoMoreItems;
+    return e ? e : uint32_t{kErrorNoMoreItems};
   }
   find = reinterpret_cast<BluetoothFind>(f);
   radio = reinterpret_cast<BluetoothRadio>(handle);
@@ -181,7 +185,7 @@ uint32_t Win32Bluetooth::FindFirstDevice(const BluetoothSearchParams& p, Bluetoo
   HBLUETOOTH_DEVICE_FIND f = fn(&params, &info);
   if (f == nullptr) {
     const DWORD e = GetLastError();
-    return e ? e : kErrorNoMoreItems;
+    return e ? e : uint32_t{kErrorNoMoreItems};
   }
   find = reinterpret_cast<BluetoothFind>(f);
   device = FromNative(info);
@@ -196,7 +200,7 @@ uint32_t Win32Bluetooth::FindNextDevice(BluetoothFind find, BluetoothDeviceInfo&
   SetLastError(0);
   if (!fn(reinterpret_cast<HBLUETOOTH_DEVICE_FIND>(find), &info)) {
     const DWORD e = GetLastError();
-    return e ? e : kErrorNoMoreItems;
+    return e ? e : uint32_t{kErrorNoMoreItems};
   }
   device = FromNative(info);
   return kOk;
@@ -237,7 +241,8 @@ uint32_t Win32Bluetooth::UnregisterAuthentication(BluetoothRegistration registra
   const DWORD e = ok ? 0 : GetLastError();
   std::lock_guard lock(mutex_);
   callbacks_.erase(registration);
-  return ok ? kOk : (e ? e : kErrorInvalidHandle);
+  if (ok) return kOk;
+  return e ? e : uint32_t{kErrorInvalidHandle};
 }
 
 uint32_t Win32Bluetooth::AuthenticateDeviceEx(BluetoothRadio radio, BluetoothDeviceInfo& device,
@@ -246,7 +251,7 @@ uint32_t Win32Bluetooth::AuthenticateDeviceEx(BluetoothRadio radio, BluetoothDev
   if (!fn) return kErrorProcNotFound;
   BLUETOOTH_DEVICE_INFO info = ToNative(device);
   const DWORD rc = fn(nullptr, reinterpret_cast<HANDLE>(radio), &info, nullptr,
-                      static_cast<AUTHENTICATION_REQUIREMENTS>(requirements));
+                      static_cast<BLUETOOTH_AUTHENTICATION_REQUIREMENTS>(requirements));
   device = FromNative(info);
   return rc;
 }
@@ -294,7 +299,7 @@ uint32_t Win32Bluetooth::SetServiceState(BluetoothRadio radio, const BluetoothDe
   if (!fn) return kErrorProcNotFound;
   BLUETOOTH_DEVICE_INFO info = ToNative(device);
   const GUID g = ToNative(service);
-  return fn(reinterpret_cast<HANDLE>(radio), &info, &g, enable ? BLUETOOTH_SERVICE_ENABLE : BLUETOOTH_SERVICE_DISABLE);
+  return fn(reinterpret_cast<HANDLE>(radio), &info, &g, enable ? kServiceEnable : kServiceDisable);
 }
 
 uint32_t Win32Bluetooth::RemoveDevice(uint64_t address) {
