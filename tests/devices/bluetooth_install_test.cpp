@@ -127,6 +127,7 @@ class PinDialogRouteTest : public BluetoothInstallTest {
     std::thread worker([&] {
       engine::InstallBluetoothPrinter(state);
       done = true;
+      drv.toolkit().PostTask(mainWindow.Handle(), [](ui::Window&) {});  // wakes the pump
     });
     EXPECT_TRUE(drv.PumpUntil([&] { return done.load(); }));
     worker.join();

@@ -78,6 +78,7 @@ TEST_F(SystemBluetoothTest, InstallRouteReportsTheFourReasons) {
   std::thread worker([&] {
     engine::InstallBluetoothPrinter(state);
     done = true;
+    drv.toolkit().PostTask(mainWindow.Handle(), [](ui::Window&) {});  // wakes the pump
   });
   EXPECT_TRUE(drv.PumpUntil([&] { return done.load(); }));
   worker.join();
