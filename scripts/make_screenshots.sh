@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the Windows program under Wine: the main window,
-# the language dialog and the About box, in English and in Simplified Chinese.
+# the language dialog and the About box, in English and in Simplified Chinese; and the
+# Bluetooth PIN dialog, shown by the developer program velmora_pin_dialog_demo.exe
+# (built beside the program, in tools/) from the staged package files.
 #
 #   make_screenshots.sh [-o out-dir] [prog.exe]
 #
 # Defaults: out-dir docs/screenshots, prog.exe build/win32/src/velmora.exe (build it
 # first: cmake --build --preset win32). Writes main-<lang>.png (the main window, 560 x
-# 400), language-<lang>.png (500 x 360) and about-<lang>.png (400 x 310) with <lang> =
-# en, zh-CN.
+# 400), language-<lang>.png (500 x 360), about-<lang>.png (400 x 310) and
+# bluetooth-pin-<lang>.png (360 x 200) with <lang> = en, zh-CN.
 #
 # The interface language is chosen the way a user's choice is kept: the registry
 # value HKCU\Software\QZNT\Velmora\Language\PrimaryID of the Wine prefix (9 English,
@@ -136,6 +138,29 @@ shot() {
   echo "$file"
 }
 
+# The PIN dialog: the demo program with the staged package of the same build.
+pin_shot() {
+  local lang="$1" file="$2"
+  local build_dir demo stage
+  build_dir="$(cd "$(dirname "$prog")/.." && pwd)"
+  demo="$build_dir/tools/velmora_pin_dialog_demo.exe"
+  stage="$build_dir/package/stage"
+  [ -f "$demo" ] || { echo "$0: $demo is missing (cmake --build --preset win32)" >&2; return 1; }
+  local arg=en
+  [ "$lang" = zh-CN ] && arg=zh
+  "$here/scripts/wine-run.sh" "$demo" "Z:$stage" --lang "$arg" >/dev/null 2>&1 &
+  local demo_pid=$!
+  local dlg
+  dlg="$(wait_window 360x200)" || { echo "$0: the PIN dialog did not appear" >&2; kill "$demo_pid" 2>/dev/null; return 1; }
+  xdotool windowmove "$dlg" 40 40
+  xdotool mousemove 0 0
+  sleep 2
+  xwd -root -silent | convert xwd:- -crop "360x200+40+40" +repage "$file"
+  kill "$demo_pid" 2>/dev/null
+  wait "$demo_pid" 2>/dev/null
+  echo "$file"
+}
+
 status=0
 for lang in en zh-CN; do
   case "$lang" in
@@ -146,5 +171,6 @@ for lang in en zh-CN; do
   for view in main language about; do
     shot "$lang" "$view" "$out/$view-$lang.png" || status=1
   done
+  pin_shot "$lang" "$out/bluetooth-pin-$lang.png" || status=1
 done
 exit $status
