@@ -26,6 +26,10 @@ bool CBluetoothInstallSteps::FindBluetoothPort(catalogue::DriverModelRecord& sel
   return devices::FindBluetoothPort(selection, [] { return engine::RestartSpooler(); });
 }
 
+bool CBluetoothInstallSteps::RemoveBluetoothDevice(const std::string& addressText) {
+  return devices::RemoveBluetoothDevice(addressText);
+}
+
 bool CBluetoothInstallSteps::AskPin(std::string& pin) {
   ui::Window* window = mainWindow_ ? mainWindow_() : nullptr;
   ui::Toolkit* toolkit = ui::Toolkit::Current();

@@ -22,6 +22,7 @@ class CBluetoothInstallSteps : public engine::BluetoothSteps {
   bool PairPrinter(catalogue::DriverModelRecord& selection) override;
   bool EnableSerialService(const catalogue::DriverModelRecord& selection) override;
   bool FindBluetoothPort(catalogue::DriverModelRecord& selection) override;
+  bool RemoveBluetoothDevice(const std::string& addressText) override;
 
   // Shows the PIN dialog over the main window on its thread and waits; false when
   // cancelled or when there is no window.

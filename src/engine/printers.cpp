@@ -65,6 +65,8 @@ OpenedPrinter::~OpenedPrinter() {
 
 void SetBluetoothSteps(BluetoothSteps* steps) { g_bluetooth = steps; }
 
+BluetoothSteps* GetBluetoothSteps() { return g_bluetooth.load(); }
+
 bool CreatePrinter(OperationState& state) {
   catalogue::DriverModelRecord& selection = state.selection;
   platform::PrinterInfo2 info;

@@ -28,7 +28,8 @@ class OpenedPrinter {
 };
 
 // The Bluetooth steps of the Bluetooth install route (pairing with the PIN order and
-// the PIN dialog, the serial-port service, the COM port look-up). The Bluetooth
+// the PIN dialog, the serial-port service, the COM port look-up), and the removal's
+// unpairing. The Bluetooth
 // component provides them; the entry point installs them.
 class BluetoothSteps {
  public:
@@ -41,7 +42,12 @@ class BluetoothSteps {
   // Stores the serial port of the device ("COM5") as the selection's port name; false
   // when none is found.
   virtual bool FindBluetoothPort(catalogue::DriverModelRecord& selection) = 0;
+  // Removes the pairing of the device with that address text (the printer's
+  // "BluetoothAddress"); used by the removal of a Bluetooth printer.
+  virtual bool RemoveBluetoothDevice(const std::string& addressText) = 0;
 };
+// The installed steps (null when none are).
+BluetoothSteps* GetBluetoothSteps();
 void SetBluetoothSteps(BluetoothSteps* steps);
 
 // Adds the selection's queue at level 2 on its port and driver; on success the

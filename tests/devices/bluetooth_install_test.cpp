@@ -104,6 +104,17 @@ TEST_F(BluetoothInstallTest, WithoutAWindowThePinPromptCountsAsCancelled) {
   EXPECT_FALSE(Printer("BT Printer"));
 }
 
+TEST_F(BluetoothInstallTest, TheRemovalReachesTheUnpairingThroughTheSteps) {
+  LoadDevice("authenticated='true' remembered='true'");
+  app::CBluetoothInstallSteps steps([]() -> ui::Window* { return nullptr; });
+  engine::SetBluetoothSteps(&steps);
+  ASSERT_EQ(engine::GetBluetoothSteps(), &steps);
+  EXPECT_TRUE(engine::GetBluetoothSteps()->RemoveBluetoothDevice("0011223344AA"));
+  EXPECT_FALSE(engine::GetBluetoothSteps()->RemoveBluetoothDevice("0011223344AA"));  // no pairing left
+  auto lock = tm.machine().Lock();
+  EXPECT_FALSE(Machine().FindBluetoothDevice(0x0011223344AAull)->authenticated);
+}
+
 class PinDialogRouteTest : public BluetoothInstallTest {
  protected:
   PinDialogRouteTest() {

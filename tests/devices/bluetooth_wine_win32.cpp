@@ -87,8 +87,10 @@ TEST_F(SystemBluetoothTest, InstallRouteReportsTheFourReasons) {
   const std::vector<Line> l = Lines();
   ASSERT_EQ(l.size(), 1u);
   EXPECT_EQ(l[0].color, base::kColorFailure);
-  EXPECT_EQ(l[0].text.rfind("Bluetooth authentication error.\r\n Reason1(", 0), 0u) << l[0].text;
-  EXPECT_NE(l[0].text.find(" Reason4("), std::string::npos) << l[0].text;
+  // Without a radio the adapter answers 1167 at once for every attempt.
+  const std::string e = ErrorText(platform::kErrorDeviceNotConnected);
+  EXPECT_EQ(l[0].text, "Bluetooth authentication error.\r\n Reason1(1167)=" + e + " Reason2(1167)=" + e +
+                           " Reason3(1167)=" + e + " Reason4(1167)=" + e);
   EXPECT_EQ(state.selection.pin, "1234");
 }
 

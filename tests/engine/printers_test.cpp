@@ -55,6 +55,10 @@ struct ScriptedBluetooth : BluetoothSteps {
     selection.portName = port;
     return !port.empty();
   }
+  bool RemoveBluetoothDevice(const std::string& address) override {
+    calls.push_back("remove " + address);
+    return true;
+  }
 };
 
 class PrintersTest : public EngineTest {

@@ -8,6 +8,7 @@
 // with the PIN "6729"; the program ends with the dialog's result.
 #include "platform/win32/win32_api.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -50,7 +51,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         std::string relative = path;
         for (char& c : relative)
           if (c == '\\') c = '/';
-        std::ifstream in(platform::win32::Wide(folder + "/" + relative), std::ios::binary);
+        std::ifstream in(std::filesystem::path(platform::win32::Wide(folder + "/" + relative)), std::ios::binary);
         if (!in) return false;
         out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return true;

@@ -137,6 +137,15 @@ void* Win32Bluetooth::Function(const char* name) {
 
 #define VELMORA_BT_FUNCTION(type, name) reinterpret_cast<type>(Function(name))
 
+bool Win32Bluetooth::HasRadio() {
+  BluetoothFind find = 0;
+  BluetoothRadio radio = 0;
+  if (FindFirstRadio(find, radio) != kOk) return false;
+  CloseRadio(radio);
+  FindRadioClose(find);
+  return true;
+}
+
 uint32_t Win32Bluetooth::FindFirstRadio(BluetoothFind& find, BluetoothRadio& radio) {
   find = 0;
   radio = 0;
@@ -221,6 +230,7 @@ BluetoothNewerCalls Win32Bluetooth::LookUpNewerCalls() {
 uint32_t Win32Bluetooth::RegisterForAuthenticationEx(const BluetoothDeviceInfo& device, BluetoothAuthCallback callback,
                                                      BluetoothRegistration& registration) {
   registration = 0;
+  if (!HasRadio()) return kErrorDeviceNotConnected;
   auto fn = VELMORA_BT_FUNCTION(RegisterExFn, "BluetoothRegisterForAuthenticationEx");
   if (!fn) return kErrorProcNotFound;
   auto owned = std::make_unique<BluetoothAuthCallback>(std::move(callback));
@@ -235,6 +245,7 @@ uint32_t Win32Bluetooth::RegisterForAuthenticationEx(const BluetoothDeviceInfo& 
 }
 
 uint32_t Win32Bluetooth::UnregisterAuthentication(BluetoothRegistration registration) {
+  if (registration == 0) return kErrorInvalidHandle;
   auto fn = VELMORA_BT_FUNCTION(UnregisterFn, "BluetoothUnregisterAuthentication");
   if (!fn) return kErrorProcNotFound;
   const BOOL ok = fn(reinterpret_cast<HBLUETOOTH_AUTHENTICATION_REGISTRATION>(registration));
@@ -247,6 +258,7 @@ uint32_t Win32Bluetooth::UnregisterAuthentication(BluetoothRegistration registra
 
 uint32_t Win32Bluetooth::AuthenticateDeviceEx(BluetoothRadio radio, BluetoothDeviceInfo& device,
                                               uint32_t requirements) {
+  if (!HasRadio()) return kErrorDeviceNotConnected;
   auto fn = VELMORA_BT_FUNCTION(AuthenticateExFn, "BluetoothAuthenticateDeviceEx");
   if (!fn) return kErrorProcNotFound;
   BLUETOOTH_DEVICE_INFO info = ToNative(device);
@@ -257,6 +269,7 @@ uint32_t Win32Bluetooth::AuthenticateDeviceEx(BluetoothRadio radio, BluetoothDev
 }
 
 uint32_t Win32Bluetooth::SendAuthenticationResponseEx(BluetoothRadio radio, const BluetoothAuthResponse& response) {
+  if (!HasRadio()) return kErrorDeviceNotConnected;
   auto fn = VELMORA_BT_FUNCTION(SendResponseExFn, "BluetoothSendAuthenticationResponseEx");
   if (!fn) return kErrorProcNotFound;
   BLUETOOTH_AUTHENTICATE_RESPONSE r{};
@@ -276,6 +289,7 @@ uint32_t Win32Bluetooth::EnumerateInstalledServices(BluetoothRadio radio, const 
                                                     uint32_t& count, std::vector<Guid>* services) {
   count = 0;
   if (services) services->clear();
+  if (!HasRadio()) return kErrorDeviceNotConnected;
   auto fn = VELMORA_BT_FUNCTION(EnumServicesFn, "BluetoothEnumerateInstalledServices");
   if (!fn) return kErrorProcNotFound;
   BLUETOOTH_DEVICE_INFO info = ToNative(device);
@@ -295,6 +309,7 @@ uint32_t Win32Bluetooth::EnumerateInstalledServices(BluetoothRadio radio, const 
 
 uint32_t Win32Bluetooth::SetServiceState(BluetoothRadio radio, const BluetoothDeviceInfo& device, const Guid& service,
                                          bool enable) {
+  if (!HasRadio()) return kErrorDeviceNotConnected;
   auto fn = VELMORA_BT_FUNCTION(SetServiceStateFn, "BluetoothSetServiceState");
   if (!fn) return kErrorProcNotFound;
   BLUETOOTH_DEVICE_INFO info = ToNative(device);
@@ -303,6 +318,7 @@ uint32_t Win32Bluetooth::SetServiceState(BluetoothRadio radio, const BluetoothDe
 }
 
 uint32_t Win32Bluetooth::RemoveDevice(uint64_t address) {
+  if (!HasRadio()) return kErrorDeviceNotConnected;
   auto fn = VELMORA_BT_FUNCTION(RemoveDeviceFn, "BluetoothRemoveDevice");
   if (!fn) return kErrorProcNotFound;
   BLUETOOTH_ADDRESS a{};

@@ -40,6 +40,8 @@ class Win32Bluetooth : public platform::Bluetooth {
 
  private:
   void* Function(const char* name);
+  // Whether the system has a local Bluetooth radio now.
+  bool HasRadio();
 
   std::mutex mutex_;
   uintptr_t module_ = 0;
