@@ -1,9 +1,11 @@
 // The Bluetooth search: which devices are handed on, the first radio only, the
 // inquiry's time on the clock, stopping by the flag; accepting finds into the list.
 #include <atomic>
+#include <thread>
 
 #include "bluetooth_fixture.h"
 #include "devices/bluetooth_search.h"
+#include "ui/headless/driver.h"
 
 namespace velmora::devices::testing {
 namespace {
@@ -103,6 +105,45 @@ TEST_F(SearchTest, AcceptingFindsKeepsOneRecordPerAddressAndNoEmptyNames) {
   EXPECT_EQ(list[0].pin, "6729");
   EXPECT_EQ(list[1].bluetoothAddress, "A0B0C0D0E0F0");
   EXPECT_EQ(list[1].bluetoothInfo.name, "Renamed");
+}
+
+// A window that takes message 1127 into its device list, as the Bluetooth page does.
+class FoundListWindow : public ui::Window {
+ public:
+  std::vector<catalogue::DriverModelRecord> devices;
+  int messages = 0;
+
+ protected:
+  bool HandleMessage(ui::Message& m) override {
+    if (m.id != kMsgBluetoothPrinterFound) return false;
+    ++messages;
+    const auto* device = m.payload.Get<platform::BluetoothDeviceInfo>();
+    if (m.wParam == 1 && device != nullptr) AcceptFoundPrinter(devices, *device);
+    return true;
+  }
+};
+
+TEST_F(SearchTest, FindsReachTheWindowBySynchronousMessages) {
+  LoadDevices(R"(<device address='0011223344AA' name='Printer A'/>
+                 <device address='0011223344AB' name=''/>
+                 <device address='0011223344AC' name='Phone' classOfDevice='0x5A020C'/>)");
+  ui::headless::Driver drv;
+  FoundListWindow window;
+  ASSERT_TRUE(window.CreateFromXml(R"(<Window size="400,300"><VerticalLayout name="body"/></Window>)"));
+  std::atomic<bool> done{false};
+  std::thread searcher([&] {
+    CThreadBluetoothSearch search(searching, SendFoundToWindow(window.Handle()));
+    search.SearchOnce();  // twice: the list keeps one record per address
+    search.SearchOnce();
+    done = true;
+    drv.toolkit().PostTask(window.Handle(), [](ui::Window&) {});  // wakes the pump
+  });
+  EXPECT_TRUE(drv.PumpUntil([&] { return done.load(); }));
+  searcher.join();
+  EXPECT_EQ(window.messages, 4);  // the two printers of each round; the phone is not one
+  ASSERT_EQ(window.devices.size(), 1u);  // the unnamed printer is ignored
+  EXPECT_EQ(window.devices[0].modelName, "Printer A");
+  EXPECT_EQ(window.devices[0].bluetoothAddress, "0011223344AA");
 }
 
 }  // namespace
