@@ -4,7 +4,9 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/device_channel.h"
 #include "platform/device_install.h"
+#include "platform/device_setup.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
@@ -28,6 +30,8 @@ struct Platform {
   Shell* shell = nullptr;
   Trust* trust = nullptr;
   DeviceInstall* deviceInstall = nullptr;
+  DeviceSetup* deviceSetup = nullptr;
+  DeviceChannel* deviceChannel = nullptr;
   Clock* clock = nullptr;
   Console* console = nullptr;
 };

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/devices/sim_device_channel.h"
 #include "platform/sim/devices/sim_device_install.h"
+#include "platform/sim/devices/sim_device_setup.h"
 #include "platform/sim/files/sim_files.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/machine_state.h"
@@ -61,6 +63,8 @@ class Core : public std::enable_shared_from_this<Core> {
   SimShell shell{*this};
   SimTrust trust{*this};
   SimDeviceInstall deviceInstall{*this};
+  SimDeviceSetup deviceSetup{*this};
+  SimDeviceChannel deviceChannel{*this};
 
   // Brings everything that changes with the clock up to the clock's present
   // (timed_state.cpp). Every call that reads timed state runs it first (lock held).

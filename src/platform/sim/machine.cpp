@@ -73,6 +73,8 @@ platform::Platform Machine::Ports() {
   p.shell = &c.shell;
   p.trust = &c.trust;
   p.deviceInstall = &c.deviceInstall;
+  p.deviceSetup = &c.deviceSetup;
+  p.deviceChannel = &c.deviceChannel;
   p.clock = &c.clock;
   return p;
 }
@@ -86,6 +88,12 @@ std::string Machine::HostPath(const std::string& windowsPath) const {
 }
 
 SimClock& Machine::Clock() { return impl_->core->clock; }
+
+void Machine::SetDeviceResponder(const std::string& instanceId, std::shared_ptr<DeviceResponder> responder) {
+  impl_->core->deviceChannel.SetResponder(instanceId, std::move(responder));
+}
+
+std::vector<std::string> Machine::DeviceWrites() const { return impl_->core->deviceChannel.Writes(); }
 
 std::vector<std::string> Machine::MessageBoxes() const {
   std::lock_guard lock(impl_->core->mutex);

@@ -18,6 +18,7 @@ namespace velmora::sim {
 struct MachineState;      // defined in machine_state.h
 struct SimDriverPackage;  // defined in spooler/spooler_state.h
 class Machine;
+class DeviceResponder;    // defined in devices/sim_device_channel.h
 
 // One run of an outside program on the simulated machine (see Machine::RegisterTool).
 struct ToolCall {
@@ -86,6 +87,13 @@ class Machine {
   void InstallDriverPackage(const SimDriverPackage& package);
 
   SimClock& Clock();
+
+  // What answers the device channel of the USB printer whose printing node has this
+  // instance id, instead of its scripted answers (null: the scripted answers again).
+  // Not part of the scenario document: it lives while the machine does.
+  void SetDeviceResponder(const std::string& instanceId, std::shared_ptr<DeviceResponder> responder);
+  // Every write the device channels took: "<instance id>|<bytes in hex>", in order.
+  std::vector<std::string> DeviceWrites() const;
 
   // What the program showed or said, for tests: every message box (caption + "|" +
   // text) and every debugger output line, in order.
