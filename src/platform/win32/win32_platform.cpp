@@ -3,7 +3,9 @@
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_console.h"
+#include "platform/win32/win32_device_channel.h"
 #include "platform/win32/win32_device_install.h"
+#include "platform/win32/win32_device_setup.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry.h"
@@ -29,6 +31,8 @@ platform::Platform MakePlatform() {
   static Win32Clock clock;
   static Win32Console console;
   static Win32DeviceInstall deviceInstall;
+  static Win32DeviceSetup deviceSetup;
+  static Win32DeviceChannel deviceChannel;
   platform::Platform p;
   p.registry = &registry;
   p.system = &system;
@@ -42,6 +46,8 @@ platform::Platform MakePlatform() {
   p.clock = &clock;
   p.console = &console;
   p.deviceInstall = &deviceInstall;
+  p.deviceSetup = &deviceSetup;
+  p.deviceChannel = &deviceChannel;
   return p;
 }
 
