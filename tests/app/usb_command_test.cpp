@@ -41,16 +41,12 @@ class UsbCommandTest : public ::testing::Test {
 
   // A printer plugged in and arrived (the USB monitor made its port).
   void Plug(const std::string& port, const std::string& hardwareId, const std::string& serial) {
-    {
-      auto lock = tm.machine().Lock();
-      sim::SimDevice d;
-      d.instanceId = "USBPRINT\\ACMEMODELA\\7&" + serial + "&0&" + port;
-      d.hardwareId = hardwareId;
-      d.port = port;
-      d.usbInstanceId = "USB\\VID_2D37&PID_4001\\" + serial;
-      tm.machine().State().devices.push_back(d);
-    }
-    Current().deviceInstall->RescanDevices();
+    sim::SimDevice d;
+    d.instanceId = "USBPRINT\\ACMEMODELA\\7&" + serial + "&0&" + port;
+    d.hardwareId = hardwareId;
+    d.port = port;
+    d.usbInstanceId = "USB\\VID_2D37&PID_4001\\" + serial;
+    tm.machine().PlugUsbPrinter(d);
   }
 
   std::vector<platform::PrinterInfo2> Printers() {
@@ -92,10 +88,7 @@ TEST_F(UsbCommandTest, NoPrinterIsResult10032) {
   EXPECT_EQ(code, 10032);
   // A phantom (unplugged) printer is no device either.
   Plug("USB001", "USBPRINT\\AcmeModelA1A2B", "SN01");
-  {
-    auto lock = tm.machine().Lock();
-    tm.machine().State().devices[0].present = false;
-  }
+  ASSERT_TRUE(tm.machine().UnplugUsbPrinter("USBPRINT\\ACMEMODELA\\7&SN01&0&USB001"));
   EXPECT_EQ(Run("-enum-devices"), "Return Code: 10032\nNo device detected");
   // A printer that is not of the package: listed, but not installed automatically.
   Plug("USB002", "USBPRINT\\NotOursAtAll0000", "SN02");

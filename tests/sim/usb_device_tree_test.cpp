@@ -108,6 +108,41 @@ TEST_F(UsbDeviceTreeTest, NodesAnswerWithTheirIdsChildrenAndHardwareIds) {
   EXPECT_EQ(setup().GetChild(usb, child), ConfigRet::kInvalidDevNode);
 }
 
+TEST_F(UsbDeviceTreeTest, PluggingInMakesThePortAndUnpluggingLeavesAPhantom) {
+  auto interfaces = [this] {
+    platform::DeviceInfoSet set = 0;
+    EXPECT_EQ(setup().GetPresentInterfaceSet(usbPrint, set), platform::kOk);
+    uint32_t n = 0;
+    while (setup().EnumDeviceInterface(set, usbPrint, n) == platform::kOk) ++n;
+    setup().DestroyDeviceInfoList(set);
+    return n;
+  };
+  auto hasPort = [this](const std::string& name) {
+    std::vector<platform::PortInfo2> list;
+    EXPECT_EQ(ports.spooler->EnumPorts(list), platform::kOk);
+    for (const auto& p : list)
+      if (p.portName == name) return true;
+    return false;
+  };
+  EXPECT_EQ(interfaces(), 2u);
+  SimDevice d;
+  d.instanceId = "USBPRINT\\VELMORAVL-430T\\7&ABCD&0&USB007";
+  d.hardwareId = "USBPRINT\\VelmoraVL-430TC477";
+  EXPECT_FALSE(hasPort("USB007"));
+  machine.PlugUsbPrinter(d);
+  EXPECT_EQ(interfaces(), 3u);
+  EXPECT_TRUE(hasPort("USB007"));
+  // The unplugged printer of the scenario comes back with its port.
+  machine.PlugUsbPrinter(SimDevice{"USBPRINT\\VELMORAVL-430T\\7&3C4D&0&USB002"});
+  EXPECT_EQ(interfaces(), 4u);
+  EXPECT_TRUE(hasPort("USB002"));
+  EXPECT_TRUE(machine.UnplugUsbPrinter("usbprint\\velmoravl-430t\\7&abcd&0&usb007"));
+  EXPECT_FALSE(machine.UnplugUsbPrinter("USBPRINT\\NONE\\1&USB009"));
+  EXPECT_EQ(interfaces(), 3u);
+  auto lock = machine.Lock();
+  EXPECT_NE(machine.State().FindDevice("USBPRINT\\VELMORAVL-430T\\7&ABCD&0&USB007"), nullptr);  // a phantom
+}
+
 TEST_F(UsbDeviceTreeTest, DeviceFieldsRoundTripAndMalformedAnswersAreRefused) {
   std::string saved = machine.SaveScenarioText();
   EXPECT_NE(saved.find("usbInstanceId=\"USB\\VID_2D37&amp;PID_4001\\VL430T0001\""), std::string::npos) << saved;
