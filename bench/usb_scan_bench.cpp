@@ -35,7 +35,7 @@ void BM_UsbScanPass(benchmark::State& state) {
     auto lock = tm.machine().Lock();
     sim::MachineState& s = tm.machine().State();
     for (int i = 0; i < printers; ++i) {
-      char port[8];
+      char port[16];
       std::snprintf(port, sizeof port, "USB%03d", i + 1);
       sim::SimDevice d;
       d.instanceId = std::string("USBPRINT\\ACMEMODELA\\7&1A2B&0&") + port;
@@ -74,3 +74,4 @@ BENCHMARK(BM_UsbScanPass)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();
