@@ -14,6 +14,7 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/driver_model.h"
 #include "catalogue/profile.h"
+#include "devices/printer_devices.h"
 #include "engine/operation_state.h"
 #include "platform/system.h"
 
@@ -56,7 +57,9 @@ class CApp : public engine::OperationState {
   // Reads the setup settings into the members, in the settings table's order.
   void ReadSetupSettings();
 
-  // The members, in order. (The USB device list joins with its component.)
+  // The members, in order.
+  // The found printers (USB or Bluetooth) and the USB device channel.
+  devices::CPrinterDevices printerDevices;
   // The main window; absent in command-line mode.
   std::unique_ptr<wizard::CMainFrame> mainFrame;
   std::string manufacturer;

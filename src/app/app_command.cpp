@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "app/app.h"
+#include "base/my_log.h"
 #include "base/system_facts.h"
+#include "devices/usb_printers.h"
+#include "engine/device_installer.h"
 #include "engine/extraction.h"
 #include "engine/installer_service.h"
 #include "engine/output_capture.h"
@@ -168,10 +171,9 @@ void CAppCommand::Run() {
     resultCode = kResultInvalidManufacturer;
     return;
   }
-  // 2. The device listing joins with the USB printer enumeration.
+  // 2. The device listing.
   if (listDevices) {
-    console.WriteError("The USB device listing is not available in this build yet.\n");
-    resultCode = kResultNotCarriedOut;
+    ListDevices();
     return;
   }
   // 3. The model listing.
@@ -187,8 +189,7 @@ void CAppCommand::Run() {
   }
   // 5. Dispatch, first match wins.
   if (install && automatic) {
-    console.WriteError("The automatic install of USB printers is not available in this build yet.\n");
-    resultCode = kResultNotCarriedOut;
+    InstallAutomatic();
   } else if (install) {
     if (network)
       InstallNetwork();
@@ -249,6 +250,65 @@ void CAppCommand::InstallNetwork() {
   if (ipAddress.empty()) return Fail(kResultInvalidIpAddress);
   if (record.ref.Empty()) return Fail(kResultDriverNotInPackage);
   if (!RunOperation(record, engine::kPortNetLan)) resultCode = kResultInstallFailed;
+}
+
+void CAppCommand::InstallAutomatic() {
+  static_assert(devices::kScanPortUsb == engine::kPortUsb && devices::kScanPortCustom == engine::kPortCustom &&
+                devices::kScanPortBluetoothAdapter == engine::kPortBluetoothAdapter);
+  CApp& app = TheApp();
+  devices::CPrinterDevices& devices = app.printerDevices;
+  // The first scan uses the port kind of the settings; the later ones USB.
+  devices::EnumUsbPrinters(devices, {&app.catalogue, app.profile.Name, app.SetupPortType});
+  if (devices.list.empty()) {
+    resultCode = kResultNoDevice;
+    return;
+  }
+  // The devices this run installed: one whose queue still does not count as serving
+  // it after a successful install (a driver that makes its queue elsewhere) is not
+  // installed again, so the loop ends.
+  std::vector<catalogue::DriverModelRecord> done;
+  auto installedBefore = [&done](const catalogue::DriverModelRecord& r) {
+    return std::any_of(done.begin(), done.end(), [&r](const catalogue::DriverModelRecord& d) {
+      return d.childDeviceInstanceId == r.childDeviceInstanceId && d.modelName == r.modelName;
+    });
+  };
+  for (;;) {
+    catalogue::DriverModelRecord* next = nullptr;
+    for (catalogue::DriverModelRecord& r : devices.list) {
+      if (r.installed != 0) continue;
+      if (installedBefore(r)) {
+        base::CMyLog::Instance().WriteFormat("AutoInstall: %s on %s still has no queue after its install; skipped",
+                                             r.modelName, r.portName);
+        continue;
+      }
+      next = &r;
+      break;
+    }
+    if (next == nullptr) return;
+    next->printerName = base::MakeUniquePrinterName(next->modelName);
+    catalogue::DriverModelRecord record = *next;
+    if (!RunOperation(record, engine::kPortUsb)) {
+      resultCode = kResultInstallFailed;
+      return;
+    }
+    done.push_back(record);
+    engine::RunDevcon(" rescan");
+    devices::EnumUsbPrinters(devices, {&app.catalogue, app.profile.Name, engine::kPortUsb});
+  }
+}
+
+void CAppCommand::ListDevices() {
+  bool opened = false;
+  std::vector<catalogue::DriverModelRecord> records = devices::EnumUsbPrinterInterfaces(&opened);
+  if (!opened) return;
+  if (records.empty()) {
+    resultCode = kResultNoDevice;
+    return;
+  }
+  std::string out;
+  for (const catalogue::DriverModelRecord& r : records)
+    out += "HardWareID:" + r.hardwareId + ",PortName:" + r.portName + ",vid:" + r.vid + ",pid:" + r.pid + ";\r\n";
+  platform::Current().console->Write(out);
 }
 
 void CAppCommand::RunSettingsTool(const std::string& commandLine, const char* failedFormat) {

@@ -76,6 +76,8 @@ class CAppCommand {
 
  private:
   void ListModels();
+  void ListDevices();
+  void InstallAutomatic();
   // Prints a validation failure's text and keeps its code.
   void Fail(int code);
   // The install operation on the worker for this record and port kind; its success.

@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "platform/bluetooth_types.h"
+#include "platform/errors.h"
+#include "platform/guid.h"
 
 namespace velmora::platform {
 
@@ -30,21 +32,9 @@ using BluetoothRegistration = uintptr_t;  // HBLUETOOTH_AUTHENTICATION_REGISTRAT
 enum : uint32_t {
   kWaitTimeout = 258,                // an authentication that the device did not answer in time
   kErrorNotAuthenticated = 1244,     // the device refused the answer (wrong or no PIN)
-  kErrorDeviceNotConnected = 1167,   // the device is not in range
   kErrorServiceNotFoundBt = 1243,    // the device does not offer the service
 };
-
-// A GUID, printed in the registry form "{00001101-0000-1000-8000-00805F9B34FB}".
-struct Guid {
-  uint32_t data1 = 0;
-  uint16_t data2 = 0;
-  uint16_t data3 = 0;
-  std::array<uint8_t, 8> data4{};
-  bool operator==(const Guid&) const = default;
-};
-std::string GuidText(const Guid& guid);
-// Reads the registry form (braces optional, letters either case); false for other text.
-bool ParseGuid(const std::string& text, Guid& out);
+// kErrorDeviceNotConnected (1167, errors.h): the device is not in range.
 
 // The Bluetooth SIG serial-port service class; also the device-interface class of the
 // COM port devices the system makes for it.

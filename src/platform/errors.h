@@ -48,6 +48,7 @@ enum : uint32_t {
   kErrorNoSuchPrivilege = 1313,
   kErrorPrivilegeNotHeld = 1314,
   kErrorNoAssociation = 1155,
+  kErrorDeviceNotConnected = 1167,
   kErrorNotFound = 1168,
   kErrorCancelled = 1223,
   kErrorDdeFail = 1156,

@@ -5,7 +5,9 @@
 #include "platform/bluetooth.h"
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/device_channel.h"
 #include "platform/device_install.h"
+#include "platform/device_setup.h"
 #include "platform/files.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
@@ -29,6 +31,8 @@ struct Platform {
   Shell* shell = nullptr;
   Trust* trust = nullptr;
   DeviceInstall* deviceInstall = nullptr;
+  DeviceSetup* deviceSetup = nullptr;
+  DeviceChannel* deviceChannel = nullptr;
   Clock* clock = nullptr;
   Console* console = nullptr;
   Bluetooth* bluetooth = nullptr;

@@ -74,5 +74,23 @@ for f in devcon32.exe devcon64.exe devconARM64.exe devconXP32.exe ZivoVODx86.exe
 done
 unset VELMORA_SIM
 
+# USB printers: the listing, the automatic install of the package's printers (each
+# once), and a machine without printers (10032 arrives as 10032 mod 256 = 48).
+printf 'Return Code: 10032\nNo device detected' >"$work/no-device.txt"
+check "device listing without printers" 48 "$work/no-device.txt" -- -enum-devices
+check "automatic install without printers" 48 "$work/no-device.txt" -- -install -auto
+cp "$here/usb-printers.xml" "$work/usb.xml"
+export VELMORA_SIM="$work/usb.xml"
+check "device listing" 0 "$here/expected/enum-devices.txt" -- -enum-devices
+: >"$work/empty.txt"
+check "automatic install" 0 "$work/empty.txt" -- -install -auto
+expect "one queue on USB001" test "$(grep -c '<printer [^>]*port="USB001"' "$work/usb.xml")" = 1
+expect "one queue on USB002" test "$(grep -c '<printer [^>]*port="USB002"' "$work/usb.xml")" = 1
+expect "no queue for the unknown printer" test "$(grep -c '<printer [^>]*port="USB003"' "$work/usb.xml")" = 0
+cp "$work/usb.xml" "$work/usb-before.xml"
+check "automatic install again: nothing left to install" 0 "$work/empty.txt" -- -install -auto
+expect "no queue added by the second run" test "$(grep -c '<printer ' "$work/usb.xml")" = "$(grep -c '<printer ' "$work/usb-before.xml")"
+unset VELMORA_SIM
+
 echo "scenarios: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "platform/sim/bluetooth/sim_bluetooth.h"
+#include "platform/sim/devices/sim_device_channel.h"
 #include "platform/sim/devices/sim_device_install.h"
+#include "platform/sim/devices/sim_device_setup.h"
 #include "platform/sim/files/sim_files.h"
 #include "platform/sim/machine.h"
 #include "platform/sim/machine_state.h"
@@ -63,6 +65,8 @@ class Core : public std::enable_shared_from_this<Core> {
   SimTrust trust{*this};
   SimDeviceInstall deviceInstall{*this};
   SimBluetooth bluetooth{*this};
+  SimDeviceSetup deviceSetup{*this};
+  SimDeviceChannel deviceChannel{*this};
 
   // Brings everything that changes with the clock up to the clock's present
   // (timed_state.cpp). Every call that reads timed state runs it first (lock held).

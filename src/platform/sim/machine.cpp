@@ -74,6 +74,8 @@ platform::Platform Machine::Ports() {
   p.trust = &c.trust;
   p.deviceInstall = &c.deviceInstall;
   p.bluetooth = &c.bluetooth;
+  p.deviceSetup = &c.deviceSetup;
+  p.deviceChannel = &c.deviceChannel;
   p.clock = &c.clock;
   return p;
 }
@@ -87,6 +89,42 @@ std::string Machine::HostPath(const std::string& windowsPath) const {
 }
 
 SimClock& Machine::Clock() { return impl_->core->clock; }
+
+void Machine::PlugUsbPrinter(const SimDevice& device) {
+  Core& core = *impl_->core;
+  {
+    std::lock_guard lock(core.mutex);
+    MachineState& state = core.state;
+    SimDevice* d = state.FindDevice(device.instanceId);
+    if (d == nullptr) {
+      state.devices.push_back(device);
+      d = &state.devices.back();
+      if (d->port.empty()) d->port = SimDevice::PortOf(d->instanceId);
+    }
+    d->present = true;
+    d->removed = false;
+    if (!d->port.empty() && rules::KeepsPortsInRegistry(state, "USB Monitor")) {
+      bool exists = false;
+      for (const platform::PortInfo2& p : rules::Ports(state)) exists = exists || text::EqualsNoCase(p.portName, d->port);
+      if (!exists) rules::AddRegistryPort(state, "USB Monitor", d->port);
+    }
+  }
+  rules::CreatePlugAndPlayQueues(core);
+}
+
+bool Machine::UnplugUsbPrinter(const std::string& instanceId) {
+  std::lock_guard lock(impl_->core->mutex);
+  SimDevice* d = impl_->core->state.FindDevice(instanceId);
+  if (d == nullptr) return false;
+  d->present = false;
+  return true;
+}
+
+void Machine::SetDeviceResponder(const std::string& instanceId, std::shared_ptr<DeviceResponder> responder) {
+  impl_->core->deviceChannel.SetResponder(instanceId, std::move(responder));
+}
+
+std::vector<std::string> Machine::DeviceWrites() const { return impl_->core->deviceChannel.Writes(); }
 
 std::vector<std::string> Machine::MessageBoxes() const {
   std::lock_guard lock(impl_->core->mutex);

@@ -18,6 +18,8 @@ namespace velmora::sim {
 struct MachineState;      // defined in machine_state.h
 struct SimDriverPackage;  // defined in spooler/spooler_state.h
 class Machine;
+class DeviceResponder;    // defined in devices/sim_device_channel.h
+struct SimDevice;         // defined in devices/devices_state.h
 
 // One run of an outside program on the simulated machine (see Machine::RegisterTool).
 struct ToolCall {
@@ -86,6 +88,21 @@ class Machine {
   void InstallDriverPackage(const SimDriverPackage& package);
 
   SimClock& Clock();
+
+  // Plugs a USB printer in as Windows sees its arrival: the device (matched by its
+  // printing node's instance id) is added or marked present, its node exists again,
+  // the USB monitor makes its port when missing, and Plug and Play makes its queue when
+  // a driver for it is installed. Unplugging leaves the nodes as phantoms (false when
+  // no device has the id).
+  void PlugUsbPrinter(const SimDevice& device);
+  bool UnplugUsbPrinter(const std::string& instanceId);
+
+  // What answers the device channel of the USB printer whose printing node has this
+  // instance id, instead of its scripted answers (null: the scripted answers again).
+  // Not part of the scenario document: it lives while the machine does.
+  void SetDeviceResponder(const std::string& instanceId, std::shared_ptr<DeviceResponder> responder);
+  // Every write the device channels took: "<instance id>|<bytes in hex>", in order.
+  std::vector<std::string> DeviceWrites() const;
 
   // What the program showed or said, for tests: every message box (caption + "|" +
   // text) and every debugger output line, in order.

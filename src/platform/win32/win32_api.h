@@ -18,6 +18,7 @@
 #undef CopyFile
 #undef FreeModule
 #undef GetCurrentTime
+#undef CreateEvent
 // winspool's A/W names that are method names of the spooler port.
 #undef AddForm
 #undef AddMonitor

@@ -4,7 +4,9 @@
 #include "platform/win32/win32_bluetooth.h"
 #include "platform/win32/win32_clock.h"
 #include "platform/win32/win32_console.h"
+#include "platform/win32/win32_device_channel.h"
 #include "platform/win32/win32_device_install.h"
+#include "platform/win32/win32_device_setup.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_processes.h"
 #include "platform/win32/win32_registry.h"
@@ -31,6 +33,8 @@ platform::Platform MakePlatform() {
   static Win32Console console;
   static Win32DeviceInstall deviceInstall;
   static Win32Bluetooth bluetooth;
+  static Win32DeviceSetup deviceSetup;
+  static Win32DeviceChannel deviceChannel;
   platform::Platform p;
   p.registry = &registry;
   p.system = &system;
@@ -45,6 +49,8 @@ platform::Platform MakePlatform() {
   p.console = &console;
   p.deviceInstall = &deviceInstall;
   p.bluetooth = &bluetooth;
+  p.deviceSetup = &deviceSetup;
+  p.deviceChannel = &deviceChannel;
   return p;
 }
 

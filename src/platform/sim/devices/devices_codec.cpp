@@ -2,6 +2,7 @@
 // printing device node.
 #include "platform/sim/codec/list_codec.h"
 #include "platform/sim/codec/sections.h"
+#include "platform/sim/devices/sim_device_channel.h"
 #include "platform/sim/machine_state.h"
 
 namespace velmora::sim::codec {
@@ -15,6 +16,9 @@ constexpr Field kDeviceFields[] = {
     Flag<&SimDevice::present>("present", Save::Always, "false"),
     Flag<&SimDevice::removed>("removed", Save::UnlessDefault),
     Flag<&SimDevice::needsRestart>("needsRestart", Save::UnlessDefault),
+    Text<&SimDevice::usbInstanceId>("usbInstanceId", Save::UnlessDefault, "USB\\VID_2D37&PID_4001\\SN0001"),
+    List<&SimDevice::answers>("answers", Save::UnlessDefault, "10ff3011=41424300|10ff3012=00"),
+    Flag<&SimDevice::stalls>("stalls", Save::UnlessDefault),
 };
 
 class DevicesCodec : public ListCodec<SimDevice> {
@@ -27,6 +31,14 @@ class DevicesCodec : public ListCodec<SimDevice> {
     SimDevice d = key;
     d.port = SimDevice::PortOf(key.instanceId);
     return d;
+  }
+  bool After(Reader& reader, const pugi::xml_node& n, SimDevice& d, const SimDevice&, MachineState&) const override {
+    for (const std::string& answer : d.answers) {
+      std::vector<uint8_t> request, reply;
+      if (!ParseDeviceAnswer(answer, request, reply))
+        return reader.Fail(n, "answer \"" + answer + "\" is not <request hex>=<reply hex>");
+    }
+    return true;
   }
 };
 

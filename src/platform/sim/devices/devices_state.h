@@ -1,7 +1,8 @@
-// The device tree as far as the spooler and the device installer need it: printers on
-// USB, each with its hardware id and the port its printing device node has, whether it
-// is plugged in, and whether its node was removed. (The USB work extends this part with
-// the full tree: parents, classes, status flags, interfaces.)
+// The device tree as far as the spooler, the device installer and the USB printer
+// enumeration need it: printers on USB, each a USB device node (enumerator USB, with
+// the printing interface and its device path) whose first child is the printing device
+// node (enumerator USBPRINT, with the hardware ids and the port), whether it is plugged
+// in, whether its printing node was removed, and how its device channel answers.
 #pragma once
 
 #include <string>
@@ -21,9 +22,25 @@ struct SimDevice {
   // Installing a driver for the device or removing its node asks for a restart (the
   // device could not be stopped: its files are in use).
   bool needsRestart = false;
+  // The USB device node, the printing node's parent: "USB\VID_2D37&PID_4001\SN0001".
+  // Empty: "USB\VID_2D37&PID_FFFF\<port>" (UsbNode()).
+  std::string usbInstanceId;
+  // The device channel's scripted answers, "<request hex>=<reply hex>": a write of
+  // exactly the request's bytes puts the reply's bytes in the device's read queue.
+  std::vector<std::string> answers;
+  // The device takes no transfer: every write and read waits out its time-out.
+  bool stalls = false;
 
   // The port a device of this instance id has when none is named.
   static std::string PortOf(std::string_view instanceId);
+  // The USB device node's instance id (usbInstanceId or the derived one).
+  std::string UsbNode() const;
+  // The printing interface's device path on the USB node:
+  // "\\?\usb#vid_2d37&pid_4001#sn0001#{28d78fad-5a12-11d1-ae5b-0000f803a8c2}".
+  std::string InterfacePath() const;
+  // The printing node's hardware-id list: the hardware id, then the same without its
+  // "USBPRINT\" (as Windows lists a USBPRINT node's ids); empty without a hardware id.
+  std::vector<std::string> HardwareIds() const;
 };
 
 // The devices' part of the machine.

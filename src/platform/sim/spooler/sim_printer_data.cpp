@@ -15,6 +15,48 @@ using namespace platform;
 
 namespace {
 
+// The spooler keeps the directory-service values of every printer under "DsSpooler"
+// current with the printer itself; the ones the program reads are derived from the
+// printer's record: "printerName" and "driverName" (REG_SZ) and "portName"
+// (REG_MULTI_SZ, one string per port of the printer's port list).
+RegValue MultiString(const std::vector<std::string>& list) {
+  RegValue v;
+  v.type = RegType::MultiSz;
+  auto add = [&v](const std::u16string& s) {
+    for (char16_t c : s) {
+      v.data.push_back(static_cast<uint8_t>(c & 0xFF));
+      v.data.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    v.data.push_back(0);
+    v.data.push_back(0);
+  };
+  for (const std::string& s : list) add(text::Utf8ToUtf16(s));
+  add(u"");
+  return v;
+}
+
+bool DirectoryServiceValue(const SimPrinter& p, const std::string& key, const std::string& value, RegValue& out) {
+  if (!text::EqualsNoCase(key, "DsSpooler")) return false;
+  if (text::EqualsNoCase(value, "printerName")) {
+    out = RegValue::String(p.info.printerName);
+  } else if (text::EqualsNoCase(value, "driverName")) {
+    out = RegValue::String(p.info.driverName);
+  } else if (text::EqualsNoCase(value, "portName")) {
+    std::vector<std::string> ports;
+    std::string_view rest = p.info.portName;
+    while (!rest.empty()) {
+      size_t comma = rest.find(',');
+      std::string_view port = rest.substr(0, comma);
+      if (!port.empty()) ports.emplace_back(port);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    out = MultiString(ports);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The printer data key's components ("PrinterDriverData\\Sub"); false for an empty key.
 bool SplitDataKey(const std::string& key, std::vector<std::string>& parts) {
   parts.clear();
@@ -98,7 +140,7 @@ uint32_t SimSpooler::GetPrinterDataEx(PrinterHandle handle, const std::string& k
   if (!SplitDataKey(key, parts)) return kErrorInvalidParameter;
   RegistryKey* k = DataKey(core_.state, *p, parts, false);
   const RegistryValueEntry* v = k ? k->FindValue(value) : nullptr;
-  if (!v) return kErrorFileNotFound;
+  if (!v) return DirectoryServiceValue(*p, key, value, out) ? kOk : kErrorFileNotFound;
   out = v->value;
   return kOk;
 }

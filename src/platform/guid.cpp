@@ -1,7 +1,9 @@
-#include "platform/bluetooth.h"
+#include "platform/guid.h"
 
 #include <cctype>
 #include <cstdio>
+
+#include "common/text.h"
 
 namespace velmora::platform {
 
@@ -34,5 +36,7 @@ bool ParseGuid(const std::string& textIn, Guid& out) {
   out = g;
   return true;
 }
+
+std::string GuidTextLower(const Guid& guid) { return text::ToLower(GuidText(guid)); }
 
 }  // namespace velmora::platform
