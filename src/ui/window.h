@@ -18,6 +18,7 @@
 
 #include "ui/control.h"
 #include "ui/controls.h"
+#include "ui/layouts.h"
 #include "ui/geometry.h"
 #include "ui/message.h"
 #include "ui/notify.h"
