@@ -40,6 +40,9 @@ class RichEdit : public Edit {
   const std::vector<Run>& Runs() const { return runs_; }
   // The colour of the text at a byte offset.
   uint32_t ColorAt(size_t offset) const;
+  // The name of the native window class a backend realises the box as (a rich edit
+  // class under this name); empty: the backend's own.
+  virtual std::string_view NativeClassName() const { return {}; }
 
  private:
   void CountBreaks(std::string_view text);

@@ -12,6 +12,7 @@
 #include "ui/headless/driver.h"
 #include "ui/toolkit.h"
 #include "ui/tree.h"
+#include "ui/dialog.h"
 #include "ui/window.h"
 
 namespace velmora::ui::testing {

@@ -17,6 +17,7 @@
 #include "ui/toolkit.h"
 #include "ui/tree.h"
 #include "ui/win32/win32_backend.h"
+#include "ui/dialog.h"
 #include "ui/window.h"
 
 namespace {

@@ -29,7 +29,7 @@ HWND Frame::CreateChild(Control& c) {
   if (peer == nullptr) return nullptr;  // containers, layouts, plain boxes, menus: painted by the frame
   NativeSpec spec = peer->Spec(c);
   int id = nextId++;
-  const Rect& g = c.GetRect();
+  const Rect g = peer->Area(c);
   HWND h = CreateWindowExW(spec.exStyle, spec.windowClass, spec.text.c_str(), WS_CHILD | WS_CLIPSIBLINGS | spec.style,
                            Scale(g.left), Scale(g.top), Scale(g.Width()), Scale(g.Height()), hwnd,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), backend.instance, nullptr);
@@ -111,8 +111,8 @@ void Frame::PlaceAll() {
     HWND h = H(*c);
     NativePeer* peer = PeerOf(*c);
     if (h == nullptr || peer == nullptr) continue;
-    Rect v = c->VisibleRect();
-    Rect g = c->GetRect();
+    Rect g = peer->Area(*c);
+    Rect v = c->VisibleRect().Intersect(g);
     if (peer->RecreateForSize(*c, Scale(g.Width()), Scale(g.Height()))) {
       DestroySubtree(*c);
       h = CreateChild(*c);

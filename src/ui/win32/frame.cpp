@@ -175,7 +175,9 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (w.IsLayoutDirty()) w.UpdateLayout();
       return 0;
     case WM_CLOSE: {
-      Message m(kMsgClose, 0, 0);
+      // Alt+F4 and the system menu close as the title bar's close button does: with
+      // the cancel code.
+      Message m(kMsgClose, 2, 0);
       w.DispatchWindowMessage(m);
       return 0;
     }

@@ -163,6 +163,20 @@ void GridPeer::Placed(Control& c) {
   if (anyShared) MirrorColumns(g);
 }
 
+bool GridPeer::OnKey(Control& c, const MSG& m) {
+  // The core moves the current row (and raises the click a mouse would); the list
+  // view then shows it. The native list never moves on its own, so the two agree.
+  if (m.message != WM_KEYDOWN) return false;
+  switch (m.wParam) {
+    case VK_UP: case VK_DOWN: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT: case VK_SPACE: break;
+    default: return false;
+  }
+  if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+  int page = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOUNTPERPAGE, 0, 0));
+  static_cast<Grid&>(c).UserKey(static_cast<int>(m.wParam), page);
+  return true;
+}
+
 LRESULT GridPeer::OnDispInfo(Grid& g, NMHDR* nm) {
   auto* di = reinterpret_cast<NMLVDISPINFOW*>(nm);
   int row = di->item.iItem + 1;

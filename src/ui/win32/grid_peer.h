@@ -22,6 +22,7 @@ class GridPeer : public NativePeer {
   void Placed(Control& c) override;
   LRESULT OnNotify(Control& c, NMHDR* nm) override;
   bool ShowsCjk(const Control& c) const override;
+  bool OnKey(Control& c, const MSG& m) override;
 
  private:
   void MirrorSelection(Grid& g);

@@ -39,6 +39,8 @@ class NativePeer {
   // font) and Look (font, repaint); the frame handles Visible, Enabled and the
   // tooltip for every kind before calling this.
   virtual void Mirror(Control& c, const Change& change);
+  // The part of the control's rectangle (layout pixels) the window covers.
+  virtual Rect Area(Control& c) { return c.GetRect(); }
   // Place: about to be placed (styles that follow the size; returns the native
   // height for the layout's scaled height); whether the window
   // has to be made anew for a new size; after every control moved.

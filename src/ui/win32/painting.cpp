@@ -123,8 +123,11 @@ void PaintFrame(Frame& r, HDC dc) {
       SelectObject(dc, old);
     }
   }
-  // Borders last, so that no box's background covers an ancestor's border.
-  for (Control* c : boxes) PaintBorder(r, dc, *c);
+  // Borders last, so that no box's background covers an ancestor's border; native
+  // children that leave room for theirs (an inset) get them too.
+  for (Control* c : Subtree(r.window->Root())) {
+    if (c->IsVisible()) PaintBorder(r, dc, *c);
+  }
 }
 
 }  // namespace velmora::ui::win32

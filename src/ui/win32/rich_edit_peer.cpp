@@ -3,16 +3,47 @@
 
 #include <richedit.h>
 
+#include "ui/attributes.h"
 #include "ui/controls.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/frame.h"
 
 namespace velmora::ui::win32 {
 
-NativeSpec RichEditPeer::Spec(Control&) {
-  const std::wstring& cls = frame_.backend.richClass;
-  return NativeSpec{cls.empty() ? L"EDIT" : cls.c_str(), WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-                    WS_EX_CLIENTEDGE, {}};
+namespace {
+
+// Registers `name` as a copy of the rich edit class `base` (once per process); false
+// when that cannot be done.
+bool RegisterRichClass(HINSTANCE instance, const std::wstring& base, const std::wstring& name) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (GetClassInfoExW(instance, name.c_str(), &wc)) return true;
+  if (!GetClassInfoExW(nullptr, base.c_str(), &wc)) return false;
+  wc.cbSize = sizeof(wc);
+  wc.hInstance = instance;
+  wc.lpszClassName = name.c_str();
+  wc.style &= ~static_cast<UINT>(CS_GLOBALCLASS);
+  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+NativeSpec RichEditPeer::Spec(Control& c) {
+  const std::wstring& rich = frame_.backend.richClass;
+  class_ = rich.empty() ? L"EDIT" : rich;
+  std::string_view own = static_cast<RichEdit&>(c).NativeClassName();
+  if (!own.empty() && !rich.empty() && RegisterRichClass(frame_.backend.instance, rich, Wide(own))) class_ = Wide(own);
+  // A layout border is drawn by the frame around the window; without one the window
+  // has its own edge.
+  DWORD ex = c.Attribute("bordercolor") != nullptr ? 0 : WS_EX_CLIENTEDGE;
+  return NativeSpec{class_.c_str(), WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, ex, {}};
+}
+
+Rect RichEditPeer::Area(Control& c) {
+  Insets inset;
+  const std::string* a = c.Attribute("inset");
+  if (a == nullptr || !ParseInsetsAttr(*a, inset)) return c.GetRect();
+  return Deflate(c.GetRect(), inset);
 }
 
 void RichEditPeer::Created(Control& c) {
