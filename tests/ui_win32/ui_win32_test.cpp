@@ -2,11 +2,6 @@
 // windows that show the core's state, native input arrives as the core's
 // notifications, the toolkit's queue and timers run in the real message loop, and a
 // modal dialog runs its own loop.
-#include <windows.h>
-#include <commctrl.h>
-
-#undef MessageBox
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,12 +14,18 @@
 #include "platform/platform.h"
 #include "platform/sim/machine.h"
 #include "platform/system.h"
+#include "ui/dialog.h"
 #include "ui/grid.h"
 #include "ui/toolkit.h"
 #include "ui/tree.h"
 #include "ui/win32/win32_backend.h"
-#include "ui/dialog.h"
 #include "ui/window.h"
+
+// After the program's headers: the native probes of the list and tree views.
+#include <windows.h>
+#include <commctrl.h>
+
+#undef MessageBox
 
 namespace velmora::ui::win32 {
 namespace {

@@ -13,11 +13,11 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_clock.h"
+#include "ui/dialog.h"
 #include "ui/grid.h"
 #include "ui/toolkit.h"
 #include "ui/tree.h"
 #include "ui/win32/win32_backend.h"
-#include "ui/dialog.h"
 #include "ui/window.h"
 
 namespace {
