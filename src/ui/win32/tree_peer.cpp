@@ -37,9 +37,9 @@ void TreePeer::Mirror(Control& c, const Change& change) {
 }
 
 bool TreePeer::ShowsCjk(const Control& c) const {
-  bool cjk = HasCjk(c.Text());
-  for (TreeNode* n : static_cast<const TreeView&>(c).AllNodes()) cjk = cjk || HasCjk(n->Text());
-  return cjk;
+  // Kept up by every insertion and update, so that a change costs no walk over all
+  // the nodes (filling node by node stays linear).
+  return cjk_ || HasCjk(c.Text());
 }
 
 TreePeer::~TreePeer() {
@@ -83,6 +83,7 @@ int TreePeer::IconIndex(const std::string& path) {
 
 void TreePeer::Insert(TreeNode& n) {
   if (items_.count(n.Id()) != 0) return;
+  cjk_ = cjk_ || HasCjk(n.Text());
   std::wstring text = Wide(n.Text());
   TVINSERTSTRUCTW ins{};
   auto parent = n.Parent() != nullptr ? items_.find(n.Parent()->Id()) : items_.end();
@@ -103,6 +104,7 @@ void TreePeer::Insert(TreeNode& n) {
 void TreePeer::Update(TreeNode& n) {
   auto it = items_.find(n.Id());
   if (it == items_.end()) return;
+  cjk_ = cjk_ || HasCjk(n.Text());
   std::wstring text = Wide(n.Text());
   TVITEMW item{};
   item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
@@ -118,6 +120,7 @@ void TreePeer::Update(TreeNode& n) {
 void TreePeer::Rebuild(TreeView& t) {
   SendMessageW(hwnd_, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   items_.clear();
+  cjk_ = false;
   for (TreeNode* n : t.AllNodes()) Insert(*n);
 }
 
@@ -125,10 +128,13 @@ void TreePeer::MirrorNodes(TreeView& t) {
   std::vector<TreeView::NodeChange> changes = t.TakeNodeChanges();
   {
     Quiet q(frame_.backend);
-    SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     bool reset = items_.empty() || std::any_of(changes.begin(), changes.end(), [](const TreeView::NodeChange& c) {
                    return c.kind == TreeView::NodeChange::Reset;
                  });
+    // Redrawing is turned off only around a batch: turning it on again makes the tree
+    // view lay out every item, which one added node must not cost.
+    const bool batch = reset || changes.size() > 32;
+    if (batch) SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     if (reset) {
       Rebuild(t);
     } else {
@@ -145,9 +151,11 @@ void TreePeer::MirrorNodes(TreeView& t) {
         else Update(*n);
       }
     }
-    SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+    if (batch) {
+      SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
+      InvalidateRect(hwnd_, nullptr, TRUE);
+    }
   }
-  InvalidateRect(hwnd_, nullptr, TRUE);
   ApplyFont(frame_, t);
   MirrorSelection(t);
 }

@@ -41,6 +41,7 @@ class TreePeer : public NativePeer {
 
   std::unordered_map<uint64_t, HTREEITEM> items_;  // by node id
   HIMAGELIST icons_ = nullptr;
+  bool cjk_ = false;  // a node shown since the last rebuild has CJK text
   std::map<std::string, int> iconIndex_;  // image path -> image list index (-1: cannot be shown)
 };
 
