@@ -15,8 +15,6 @@
 
 namespace velmora::ui::win32 {
 
-
-
 struct Frame {
   explicit Frame(Win32Backend::Impl& b) : backend(b) {}
   ~Frame();
