@@ -58,15 +58,13 @@ old_value="$(wine reg query "$key" /v PrimaryID 2>/dev/null | tr -d '\r' | awk '
 prog_pid=""
 stop_program() {
   [ -n "$prog_pid" ] || return 0
-  kill "$prog_pid" 2>/dev/null
+  # The next start must not find this instance (it would wake it and end). Ending
+  # every process of this checkout's own Wine prefix ends it and nothing else: no
+  # other program of the machine, even one with the same name (nor this script,
+  # whose own command line may name the program).
+  wineserver -k >/dev/null 2>&1
   wait "$prog_pid" 2>/dev/null
   prog_pid=""
-  # The next start must not find this instance (it would wake it and end).
-  for _ in $(seq 1 50); do
-    pgrep -f 'velmora\.exe' >/dev/null || break
-    pkill -f 'velmora\.exe' 2>/dev/null
-    sleep 0.2
-  done
 }
 cleanup() {
   stop_program

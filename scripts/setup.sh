@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prepares a fresh Debian 12 machine (as root) for both builds: Debian packages,
-# pugixml's Debian source package for the Windows builds, a way to run 32-bit
+# the Debian source packages of pugixml and Google Benchmark for the Windows builds, a way to run 32-bit
 # programs, and a Wine prefix. Idempotent; when everything is there it prints one
 # line (how this machine runs 32-bit programs). All output goes to standard error.
 #
@@ -84,8 +84,10 @@ if [ $i386 = emulated ]; then
 fi
 need_src=0
 ls "$deps"/pugixml-*/src/pugixml.cpp >/dev/null 2>&1 || need_src=1
+need_bench_src=0
+ls "$deps"/benchmark-*/CMakeLists.txt >/dev/null 2>&1 || need_bench_src=1
 
-if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ] || [ $need_emulator -eq 1 ]; then
+if [ ${#missing[@]} -gt 0 ] || [ $need_src -eq 1 ] || [ $need_bench_src -eq 1 ] || [ $need_emulator -eq 1 ]; then
   [ "$(id -u)" -eq 0 ] || fail "installing packages (${missing[*]:-sources})" "run as root: apt-get needs it"
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     step "adding the i386 architecture" "check dpkg" dpkg --add-architecture i386
@@ -124,6 +126,16 @@ if [ $need_src -eq 1 ]; then
     bash -c "cd '$tmp' && apt-get source --download-only pugixml"
   step "unpacking pugixml's sources" "remove $deps and run again" \
     bash -c "tar -xzf '$tmp'/pugixml_*.orig.tar.gz -C '$deps'"
+  rm -rf "$tmp"
+fi
+if [ $need_bench_src -eq 1 ]; then
+  # The Windows backend's benchmark (bench/ui_win32_bench.cpp) builds it with mingw-w64.
+  echo "setup: fetching Google Benchmark's Debian source package"
+  tmp="$(mktemp -d)"
+  step "fetching Google Benchmark's Debian source package" "add deb-src lines for Debian to the apt sources" \
+    bash -c "cd '$tmp' && apt-get source --download-only benchmark"
+  step "unpacking Google Benchmark's sources" "remove $deps/benchmark-* and run again" \
+    bash -c "tar -xzf '$tmp'/benchmark_*.orig.tar.gz -C '$deps'"
   rm -rf "$tmp"
 fi
 

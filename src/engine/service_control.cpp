@@ -42,7 +42,11 @@ void TranslatedLine(uint32_t color, const char* format, uint32_t code) {
 }  // namespace
 
 ServiceControl::ServiceControl() {
-  if (Current().services->OpenManager(platform::kGenericExecute, manager_) != platform::kOk) manager_ = 0;
+  uint32_t rc = Current().services->OpenManager(platform::kGenericExecute, manager_);
+  if (rc != platform::kOk) {
+    manager_ = 0;
+    lastError_ = rc;
+  }
 }
 
 ServiceControl::~ServiceControl() { CloseHandles(); }
@@ -61,7 +65,7 @@ bool ServiceControl::OpenManager() {
   if (rc == platform::kOk) return true;
   manager_ = 0;
   DebugLine(base::kColorFailure, "OpenSCManager failed. error: %d. msg: %s.", rc, ErrorText(rc));
-  return false;
+  return Failed(rc);
 }
 
 bool ServiceControl::OpenService(const std::string& name) {
@@ -77,7 +81,7 @@ bool ServiceControl::OpenService(const std::string& name) {
   service_ = 0;
   // The text names the spooler whatever the service.
   if (Debug()) TranslatedLine(base::kColorFailure, kOpenServiceFailedFormat, rc);
-  return false;
+  return Failed(rc);
 }
 
 bool ServiceControl::QueryState(uint32_t wanted) {
@@ -85,7 +89,7 @@ bool ServiceControl::QueryState(uint32_t wanted) {
   uint32_t rc = Current().services->QueryStatus(service_, status);
   if (rc != platform::kOk) {
     DebugLine(base::kColorFailure, "QueryServiceStatus: %s failed. error: %d. msg: %s.", name_, rc, ErrorText(rc));
-    return false;
+    return Failed(rc);
   }
   return status.currentState == wanted;
 }
@@ -109,7 +113,7 @@ bool ServiceControl::Start() {
   uint32_t rc = Current().services->Start(service_);
   if (rc != platform::kOk) {
     DebugLine(base::kColorFailure, "Start service failed. error: %d. msg: %s.", rc, ErrorText(rc));
-    return false;
+    return Failed(rc);
   }
   if (WaitFor([this] { return IsRunning(); })) {
     DebugLine(base::kColorInfo, "StartService %s OK.", name_);
@@ -118,7 +122,7 @@ bool ServiceControl::Start() {
   // The manager reports nothing of its own here: the wait itself timed out.
   const uint32_t timeout = platform::kErrorServiceRequestTimeout;
   DebugLine(base::kColorFailure, "Start service overtime. error: %d. msg: %s.", timeout, ErrorText(timeout));
-  return false;
+  return Failed(timeout);
 }
 
 bool ServiceControl::Stop() {
@@ -127,7 +131,7 @@ bool ServiceControl::Stop() {
   if (rc != platform::kOk) {
     // Always reported, and it names the spooler whatever the service.
     TranslatedLine(base::kColorFailure, kStopServiceFailedFormat, rc);
-    return false;
+    return Failed(rc);
   }
   if (WaitFor([this] { return IsStopped(); })) {
     DebugLine(base::kColorInfo, "StopService %s OK", name_);
@@ -135,7 +139,7 @@ bool ServiceControl::Stop() {
   }
   const uint32_t timeout = platform::kErrorServiceRequestTimeout;
   DebugLine(base::kColorFailure, "Stop service overtime. error: %d. msg: %s.", timeout, ErrorText(timeout));
-  return false;
+  return Failed(timeout);
 }
 
 bool ServiceControl::Create(const std::string& programPath) {
@@ -162,7 +166,7 @@ bool ServiceControl::Create(const std::string& programPath) {
   }
   service_ = 0;
   DebugLine(base::kColorFailure, "CreateService: %s failed. error: %d. msg: %s.", name, rc, ErrorText(rc));
-  return false;
+  return Failed(rc);
 }
 
 bool ServiceControl::Delete() {
@@ -174,7 +178,7 @@ bool ServiceControl::Delete() {
     return true;
   }
   DebugLine(base::kColorFailure, "DeleteService failed. error: %d. retCode: %d.", run.error, run.exitCode);
-  return false;
+  return Failed(run.error);
 }
 
 bool RestartSpooler() {

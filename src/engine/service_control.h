@@ -39,8 +39,15 @@ class ServiceControl {
   bool Create(const std::string& programPath);
   // Stops the service when it runs, closes both handles and runs "sc delete NAME".
   bool Delete();
+  // The system's error code of the last operation that failed (0 while none has);
+  // a wait that timed out counts as ERROR_SERVICE_REQUEST_TIMEOUT.
+  uint32_t LastError() const { return lastError_; }
 
  private:
+  bool Failed(uint32_t rc) {
+    lastError_ = rc;
+    return false;
+  }
   bool QueryState(uint32_t wanted);
   // Polls `done` after 1 s, then up to 36 times 1 s apart.
   template <typename Done>
@@ -50,6 +57,7 @@ class ServiceControl {
   platform::ServiceHandle manager_ = 0;
   platform::ServiceHandle service_ = 0;
   std::string name_;
+  uint32_t lastError_ = 0;
 };
 
 // Restarts the print spooler: stops "Spooler" when it runs, then starts it. True when it

@@ -83,7 +83,9 @@ class System {
   // holder had created it. Null with error set when creation fails.
   virtual std::unique_ptr<NamedMutex> CreateNamedMutex(const std::string& name, bool& alreadyExisted,
                                                        uint32_t& error) = 0;
-  // BroadcastSystemMessage(BSF_NOHANG, BSM_APPLICATIONS, message, 0, 0).
+  // BroadcastSystemMessage(BSF_NOHANG | BSF_ALLOWSFW, BSM_APPLICATIONS, message, 0, 0):
+  // the receiver may bring its window to the foreground (Windows refuses that to a
+  // process that was not handed the right; Wine does not enforce it).
   virtual void BroadcastToApplications(uint32_t message) = 0;
 
   // CoInitialize / OleInitialize and their counterparts; the initialise calls return

@@ -126,4 +126,12 @@ std::vector<std::string> SplitList(std::string_view value, char separator) {
   return out;
 }
 
+bool BadAttr(std::string* error, std::string_view name, std::string_view value, std::string_view expected) {
+  if (error != nullptr) {
+    *error = "attribute \"" + std::string(name) + "\": bad value \"" + std::string(value) + "\" (" +
+             std::string(expected) + " expected)";
+  }
+  return false;
+}
+
 }  // namespace velmora::ui

@@ -25,5 +25,8 @@ bool ParseInsetsAttr(std::string_view value, Insets& out);
 bool ParseColorAttr(std::string_view value, uint32_t& out);
 // Splits on ';' (the frame list form), trimming blanks and dropping empty parts.
 std::vector<std::string> SplitList(std::string_view value, char separator = ';');
+// Describes a value that does not have the form an attribute expects in *error (when
+// error is not null) and returns false: `return BadAttr(error, name, value, "an integer");`.
+bool BadAttr(std::string* error, std::string_view name, std::string_view value, std::string_view expected);
 
 }  // namespace velmora::ui

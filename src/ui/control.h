@@ -1,5 +1,6 @@
-// The control tree: the base of every control, containers and the layouts that
-// place their children. Controls live on the UI thread only.
+// The control tree's base: every control, and the guard that tells whether one
+// survived a handler. Controls live on the UI thread only. The container and the
+// layouts are in ui/layouts.h.
 #pragma once
 
 #include <cstdint>
@@ -259,122 +260,6 @@ class ControlGuard {
  private:
   ControlId id_;
   uint64_t window_ = 0;
-};
-
-// A control that holds others. Children are owned; they are placed one over the
-// other in the inset area (layouts below place them otherwise).
-class Container : public Control {
- public:
-  ControlKind Kind() const override { return ControlKind::Container; }
-  std::string_view ClassName() const override { return "Container"; }
-  bool IsA(std::string_view typeName) const override;
-
-  int ChildCount() const override { return static_cast<int>(children_.size()); }
-  Control* ChildAt(int index) const override;
-  int IndexOf(const Control* child) const;
-
-  // Adds a child (at the end, or before `index`); returns it. A child added to a
-  // container that is in a created window joins that window at once.
-  Control* Add(std::unique_ptr<Control> child);
-  Control* AddAt(std::unique_ptr<Control> child, int index);
-  template <typename T>
-  T* AddNew() {
-    return static_cast<T*>(Add(std::make_unique<T>()));
-  }
-  // Removes and destroys a child (false when it is not a child of this container).
-  bool Remove(Control* child);
-  void RemoveAll();
-
-  const Insets& Inset() const { return inset_; }
-  void SetInset(const Insets& inset);
-  int ChildPadding() const { return childPadding_; }
-  void SetChildPadding(int padding);
-
-  bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;
-  void SetPos(const Rect& rect) override;
-
- protected:
-  // A child was added or removed.
-  virtual void OnChildrenChanged() {}
-  // Places the floating children (every layout calls it after its own flow).
-  void PlaceFloats(const Rect& rect);
-  // The size a child takes on one axis given the room for it.
-  static int Clamp(int v, int minV, int maxV);
-
-  std::vector<std::unique_ptr<Control>> children_;
-  Insets inset_;
-  int childPadding_ = 0;
-};
-
-// Children side by side, left to right: fixed widths first, the rest shared.
-class HorizontalLayout : public Container {
- public:
-  ControlKind Kind() const override { return ControlKind::HorizontalLayout; }
-  std::string_view ClassName() const override { return "HorizontalLayout"; }
-  bool IsA(std::string_view typeName) const override;
-  void SetPos(const Rect& rect) override;
-};
-
-// Children one below the other, top to bottom.
-class VerticalLayout : public Container {
- public:
-  ControlKind Kind() const override { return ControlKind::VerticalLayout; }
-  std::string_view ClassName() const override { return "VerticalLayout"; }
-  bool IsA(std::string_view typeName) const override;
-  void SetPos(const Rect& rect) override;
-};
-
-// Children in rows of `Columns()` equal cells.
-class TableLayout : public Container {
- public:
-  ControlKind Kind() const override { return ControlKind::TableLayout; }
-  std::string_view ClassName() const override { return "TableLayout"; }
-  bool IsA(std::string_view typeName) const override;
-  int Columns() const { return columns_; }
-  void SetColumns(int columns);
-  int ItemHeight() const { return itemHeight_; }
-  bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;
-  void SetPos(const Rect& rect) override;
-
- private:
-  int columns_ = 1;
-  int itemHeight_ = 0;
-};
-
-// Shows one child at a time; the others are hidden. Children are selected by index
-// or by name (ignoring case).
-class TabLayout : public Container {
- public:
-  ControlKind Kind() const override { return ControlKind::TabLayout; }
-  std::string_view ClassName() const override { return "TabLayout"; }
-  bool IsA(std::string_view typeName) const override;
-
-  int CurSel() const { return curSel_; }
-  Control* SelectedItem() const;
-  bool SelectItem(int index);
-  bool SelectItem(std::string_view childName);
-  bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;
-
- protected:
-  void OnChildrenChanged() override;
-
- private:
-  void ApplySelection();
-  int curSel_ = 0;
-};
-
-// A container filled from another layout file ("xmlfile"): its one child is that
-// file's root control. Texts inside come from that file's language file.
-class ChildLayout : public Container {
- public:
-  ControlKind Kind() const override { return ControlKind::ChildLayout; }
-  std::string_view ClassName() const override { return "ChildLayout"; }
-  bool IsA(std::string_view typeName) const override;
-  const std::string& XmlFile() const { return xmlFile_; }
-  bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;
-
- private:
-  std::string xmlFile_;
 };
 
 }  // namespace velmora::ui

@@ -63,4 +63,9 @@ inline Rect Deflate(const Rect& r, const Insets& in) {
   return out;
 }
 
+// A rectangle from 64-bit sums, each coordinate saturated.
+inline Rect LayoutRect(long long left, long long top, long long right, long long bottom) {
+  return Rect{ClampCoordinate(left), ClampCoordinate(top), ClampCoordinate(right), ClampCoordinate(bottom)};
+}
+
 }  // namespace velmora::ui

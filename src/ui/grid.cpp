@@ -6,6 +6,7 @@
 
 #include "common/text.h"
 #include "ui/attributes.h"
+#include "ui/message.h"
 
 namespace velmora::ui {
 
@@ -306,6 +307,32 @@ bool Grid::UserRowInput(NotifyKind kind, int row, int column) {
 bool Grid::UserClickRow(int row, int column) { return UserRowInput(NotifyKind::Click, row, column); }
 bool Grid::UserRightClickRow(int row, int column) { return UserRowInput(NotifyKind::ItemRightClick, row, column); }
 bool Grid::UserDoubleClickRow(int row, int column) { return UserRowInput(NotifyKind::ItemActivate, row, column); }
+
+bool Grid::UserKey(int virtualKey, int pageRows) {
+  if (!IsEnabled() || !IsVisible() || DataRowCount() == 0) return false;
+  const int last = DataRowCount();
+  const int cur = currentRow_ >= 1 ? currentRow_ : 0;
+  if (virtualKey == kVkSpace) {
+    if (cur < 1) return false;
+    for (int c = 0; c < ColumnCount(); ++c) {
+      if (columns_[static_cast<size_t>(c)].type == CellType::CheckBox) return UserClickRow(cur, c);
+    }
+    return false;
+  }
+  const int page = std::max(1, pageRows);
+  int next;
+  switch (virtualKey) {
+    case kVkUp: next = cur <= 1 ? 1 : cur - 1; break;
+    case kVkDown: next = cur < 1 ? 1 : std::min(last, cur + 1); break;
+    case kVkHome: next = 1; break;
+    case kVkEnd: next = last; break;
+    case kVkPageUp: next = std::max(1, cur - page); break;
+    case kVkPageDown: next = cur < 1 ? 1 : std::min(last, cur + page); break;
+    default: return false;
+  }
+  if (next == cur) return false;
+  return UserClickRow(next, 0);
+}
 
 bool Grid::SetAttribute(std::string_view name, std::string_view value, std::string* error) {
   if (text::EqualsNoCase(name, "virtual")) {

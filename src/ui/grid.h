@@ -118,6 +118,13 @@ class Grid : public Control {
   bool UserClickRow(int row, int column);
   bool UserRightClickRow(int row, int column);
   bool UserDoubleClickRow(int row, int column);
+  // A key pressed while the grid has the keyboard: Up, Down, Home, End, Page Up and
+  // Page Down (by `pageRows`) make another data row current exactly as a click on it
+  // does ("click" with column 0); Space is a click on the current row's check box
+  // (the first check-box column), which the program toggles as it does for the
+  // mouse. False (nothing happens) for other keys, a disabled or hidden grid, or a
+  // move that stays on the current row.
+  bool UserKey(int virtualKey, int pageRows = 10);
 
   bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;
 

@@ -24,6 +24,13 @@ inline constexpr int kVkMenu = 0x12;  // Alt
 inline constexpr int kVkReturn = 0x0D;
 inline constexpr int kVkEscape = 0x1B;
 inline constexpr int kVkF9 = 0x78;
+inline constexpr int kVkSpace = 0x20;
+inline constexpr int kVkPageUp = 0x21;
+inline constexpr int kVkPageDown = 0x22;
+inline constexpr int kVkEnd = 0x23;
+inline constexpr int kVkHome = 0x24;
+inline constexpr int kVkUp = 0x26;
+inline constexpr int kVkDown = 0x28;
 
 // A type-checked pointer carried by a message: either owned (freed with the payload
 // unless taken) or borrowed (the sender keeps it alive for the duration of a Send).

@@ -58,6 +58,13 @@ class Toolkit {
   // Language folder of the layout language files ("Lang\\English"); "" = none.
   void SetLanguageFolder(std::string_view folder) { languageFolder_ = std::string(folder); }
   const std::string& LanguageFolder() const { return languageFolder_; }
+  // The run-time translation of texts (the program's lookup by source text); window
+  // titles from layouts pass through it. Without one a text stands for itself.
+  using Translator = std::function<std::string(std::string_view)>;
+  void SetTranslator(Translator translator) { translator_ = std::move(translator); }
+  std::string TranslateText(std::string_view source) const {
+    return translator_ ? translator_(source) : std::string(source);
+  }
   // Where a layout's language file is: folder, backslash, the layout name with its
   // last extension replaced by ".lng" (a name without a dot unchanged).
   std::string LanguageFilePath(std::string_view layoutName) const;
@@ -172,6 +179,7 @@ class Toolkit {
   std::shared_ptr<ResourceSource> resources_;
   std::map<std::string, ControlCreator> classes_;  // upper-cased class name
   std::string languageFolder_;
+  Translator translator_;
   std::map<uint32_t, std::string> messageNotifies_;
 
   mutable std::mutex windowsMutex_;

@@ -27,7 +27,36 @@ bool TreeView::Contains(const TreeNode* ancestor, const TreeNode* node) const {
   return false;
 }
 
-bool TreeView::Owns(const TreeNode* node) const { return node != nullptr && node != &root_ && Contains(&root_, node); }
+bool TreeView::Owns(const TreeNode* node) const {
+  if (node == nullptr || node == &root_) return false;
+  auto it = index_.find(node->id_);
+  return it != index_.end() && it->second == node;
+}
+
+void TreeView::Log(NodeChange::Kind kind, uint64_t id) {
+  if (kind == NodeChange::Reset || changes_.size() > static_cast<size_t>(count_) + 16) {
+    changes_.assign(1, NodeChange{NodeChange::Reset, 0});
+  } else if (changes_.empty() || changes_.front().kind != NodeChange::Reset) {
+    changes_.push_back(NodeChange{kind, id});
+  }
+  if (updating_ == 0) Changed(ChangeKind::Nodes);
+}
+
+void TreeView::EndUpdate() {
+  if (updating_ == 0) return;
+  if (--updating_ == 0 && !changes_.empty()) Changed(ChangeKind::Nodes);
+}
+
+std::vector<TreeView::NodeChange> TreeView::TakeNodeChanges() {
+  std::vector<NodeChange> out;
+  out.swap(changes_);
+  return out;
+}
+
+void TreeView::Unindex(const TreeNode* node) {
+  index_.erase(node->id_);
+  for (const auto& c : node->children_) Unindex(c.get());
+}
 
 TreeNode* TreeView::AddNode(TreeNode* parent, std::string_view nodeText, std::string_view userData, int64_t tag) {
   if (parent == nullptr) parent = &root_;
@@ -40,8 +69,9 @@ TreeNode* TreeView::AddNode(TreeNode* parent, std::string_view nodeText, std::st
   node->tag_ = tag;
   TreeNode* raw = node.get();
   parent->children_.push_back(std::move(node));
+  index_[raw->id_] = raw;
   ++count_;
-  Changed(ChangeKind::Nodes);
+  Log(NodeChange::Added, raw->id_);
   return raw;
 }
 
@@ -55,6 +85,8 @@ bool TreeView::RemoveNode(TreeNode* node) {
   if (!Owns(node)) return false;
   bool selectionGone = selected_ != nullptr && Contains(node, selected_);
   count_ -= CountSubtree(node);
+  const uint64_t id = node->id_;
+  Unindex(node);
   auto& siblings = node->parent_->children_;
   for (auto it = siblings.begin(); it != siblings.end(); ++it) {
     if (it->get() == node) {
@@ -66,24 +98,25 @@ bool TreeView::RemoveNode(TreeNode* node) {
     selected_ = nullptr;
     Changed(ChangeKind::Selection);
   }
-  Changed(ChangeKind::Nodes);
+  Log(NodeChange::Removed, id);
   return true;
 }
 
 void TreeView::Clear() {
   root_.children_.clear();
+  index_.clear();
   count_ = 0;
   if (selected_ != nullptr) {
     selected_ = nullptr;
     Changed(ChangeKind::Selection);
   }
-  Changed(ChangeKind::Nodes);
+  Log(NodeChange::Reset, 0);
 }
 
 bool TreeView::SetNodeText(TreeNode* node, std::string_view t) {
   if (!Owns(node)) return false;
   node->text_ = std::string(t);
-  Changed(ChangeKind::Nodes);
+  Log(NodeChange::Updated, node->id_);
   return true;
 }
 
@@ -99,25 +132,29 @@ bool TreeView::SetNodeTag(TreeNode* node, int64_t tag) {
   return true;
 }
 
-bool TreeView::SetNodeIcon(TreeNode* node, uintptr_t icon) {
+bool TreeView::SetNodeIcon(TreeNode* node, std::string_view imagePath) {
   if (!Owns(node)) return false;
-  node->icon_ = icon;
-  Changed(ChangeKind::Nodes);
+  node->icon_ = std::string(imagePath);
+  Log(NodeChange::Updated, node->id_);
   return true;
 }
 
 bool TreeView::SetExpanded(TreeNode* node, bool expanded) {
   if (!Owns(node)) return false;
   node->expanded_ = expanded;
-  Changed(ChangeKind::Nodes);
+  Log(NodeChange::Updated, node->id_);
+  return true;
+}
+
+bool TreeView::UserExpand(TreeNode* node, bool expanded) {
+  if (!Owns(node)) return false;
+  node->expanded_ = expanded;
   return true;
 }
 
 TreeNode* TreeView::FindNode(uint64_t id) const {
-  for (TreeNode* n : AllNodes()) {
-    if (n->id_ == id) return n;
-  }
-  return nullptr;
+  auto it = index_.find(id);
+  return it != index_.end() ? it->second : nullptr;
 }
 
 TreeNode* TreeView::FindPath(const std::vector<std::string>& texts) const {

@@ -1,12 +1,17 @@
-// The tree control: nodes with text, user data, a tag and an opaque icon handle.
-// Selecting a node raises "selectchanged" (wParam = node id); clicks raise
-// "itemclick" and "itemrclick" (wParam = node id).
+// The tree control: nodes with text, user data, a tag, an icon (an image of the
+// package, by path) and an expansion state. Selecting a node raises "selectchanged"
+// (wParam = node id); clicks raise "itemclick" and "itemrclick" (wParam = node id).
+//
+// Backends follow the nodes through a log of what changed since they last looked
+// (TakeNodeChanges), so adding one node costs the backend one insertion; between
+// BeginUpdate and EndUpdate the changes gather and the backend hears of them once.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "ui/control.h"
@@ -22,7 +27,8 @@ class TreeNode {
   const std::string& Text() const { return text_; }
   const std::string& UserData() const { return userData_; }
   int64_t Tag() const { return tag_; }
-  uintptr_t Icon() const { return icon_; }
+  // The icon's image path in the package ("images/ok.png"); "" = none.
+  const std::string& Icon() const { return icon_; }
   bool IsExpanded() const { return expanded_; }
   int ChildCount() const { return static_cast<int>(children_.size()); }
   TreeNode* ChildAt(int index) const;
@@ -36,7 +42,7 @@ class TreeNode {
   std::string text_;
   std::string userData_;
   int64_t tag_ = 0;
-  uintptr_t icon_ = 0;
+  std::string icon_;
   bool expanded_ = true;
   std::vector<std::unique_ptr<TreeNode>> children_;
 };
@@ -60,7 +66,7 @@ class TreeView : public Control {
   bool SetNodeText(TreeNode* node, std::string_view text);
   bool SetNodeUserData(TreeNode* node, std::string_view data);
   bool SetNodeTag(TreeNode* node, int64_t tag);
-  bool SetNodeIcon(TreeNode* node, uintptr_t icon);
+  bool SetNodeIcon(TreeNode* node, std::string_view imagePath);
   bool SetExpanded(TreeNode* node, bool expanded);
 
   TreeNode* FindNode(uint64_t id) const;
@@ -69,6 +75,21 @@ class TreeView : public Control {
   // Every node in display order (depth first).
   std::vector<TreeNode*> AllNodes() const;
 
+  // Batches: changes made between the two reach the backend once, at the last
+  // EndUpdate (they nest).
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+
+  // What changed since the backend last asked: nodes added, removed (with their
+  // subtrees), or changed (text, icon, expansion); a reset means "everything"
+  // (Clear, or more changes than nodes). In the order they happened.
+  struct NodeChange {
+    enum Kind { Reset, Added, Removed, Updated };
+    Kind kind = Reset;
+    uint64_t id = 0;
+  };
+  std::vector<NodeChange> TakeNodeChanges();
+
   TreeNode* SelectedNode() const { return selected_; }
   bool SelectNode(TreeNode* node, bool notify = true);
 
@@ -76,13 +97,21 @@ class TreeView : public Control {
   bool UserClickNode(TreeNode* node);
   bool UserRightClickNode(TreeNode* node);
   bool UserDoubleClickNode(TreeNode* node);
+  // The user opened or closed a node in the native tree: the state is kept (a
+  // rebuilt tree shows it again) without a change going back to the backend.
+  bool UserExpand(TreeNode* node, bool expanded);
 
  private:
   bool Owns(const TreeNode* node) const;
   int CountSubtree(const TreeNode* node) const;
   bool Contains(const TreeNode* ancestor, const TreeNode* node) const;
+  void Unindex(const TreeNode* node);
+  void Log(NodeChange::Kind kind, uint64_t id);
 
   TreeNode root_;
+  std::unordered_map<uint64_t, TreeNode*> index_;  // every node by id
+  std::vector<NodeChange> changes_;
+  int updating_ = 0;
   TreeNode* selected_ = nullptr;
   int count_ = 0;
   uint64_t nextId_ = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "ui/attributes.h"
 #include "ui/grid.h"
 #include "ui/language.h"
 #include "ui/layout_builder.h"
@@ -32,81 +33,6 @@ std::vector<Control*> Subtree(Control* root) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------
-// Notify and Form
-
-std::string_view NotifyKindName(NotifyKind kind) {
-  switch (kind) {
-    case NotifyKind::Click:
-      return "click";
-    case NotifyKind::ItemClick:
-      return "itemclick";
-    case NotifyKind::ItemRightClick:
-      return "itemrclick";
-    case NotifyKind::ItemActivate:
-      return "itemactivate";
-    case NotifyKind::Timer:
-      return "timer";
-    case NotifyKind::TextChanged:
-      return "textchanged";
-    case NotifyKind::SelectChanged:
-      return "selectchanged";
-    case NotifyKind::DrawItem:
-      return "drawitem";
-    case NotifyKind::WindowInit:
-      return "windowinit";
-    case NotifyKind::MenuCommand:
-      return "menu";
-    case NotifyKind::Return:
-      return "return";
-    case NotifyKind::Custom:
-      return "custom";
-  }
-  return "";
-}
-
-bool Notify::SenderIs(std::string_view name) const {
-  return sender != nullptr && text::EqualsNoCase(sender->Name(), name);
-}
-
-std::string_view Notify::SenderName() const { return sender != nullptr ? std::string_view(sender->Name()) : ""; }
-
-Form::~Form() {
-  if (window_ != nullptr) window_->RemoveForm(this);
-}
-
-void Form::Dispatch(const Notify& n) {
-  switch (n.kind) {
-    case NotifyKind::Click:
-      OnClick(n);
-      break;
-    case NotifyKind::Timer:
-      OnTimer(n);
-      break;
-    case NotifyKind::TextChanged:
-      OnTextChanged(n);
-      break;
-    case NotifyKind::SelectChanged:
-      OnSelectChanged(n);
-      break;
-    case NotifyKind::DrawItem:
-      OnDrawItem(n);
-      break;
-    case NotifyKind::ItemRightClick:
-      OnItemRightClick(n);
-      break;
-    case NotifyKind::MenuCommand:
-      OnMenuCommand(n);
-      break;
-    case NotifyKind::WindowInit:
-      OnWindowInit(n);
-      break;
-    default:
-      OnOtherNotify(n);
-      break;
-  }
-}
 
 // ---------------------------------------------------------------------------------
 // Construction and forms
@@ -182,6 +108,8 @@ bool Window::Build(std::string_view layoutFile, std::string_view xml, bool fromT
   }
   root_ = std::move(root);
   owner_ = owner;
+  layoutTitle_ = title_;
+  title_ = toolkit_->TranslateText(layoutTitle_);
   shown_ = everShown_ = minimized_ = maximized_ = false;
   enabled_ = true;
   modal_ = modalEnded_ = false;
@@ -335,9 +263,11 @@ void Window::Show(bool show) {
 }
 
 void Window::Minimize() {
-  if (handle_ == 0) return;
+  if (handle_ == 0 || minimized_) return;
   minimized_ = true;
   toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Minimize);
+  // A running modal dialog takes its owner with it (the owner cannot be used anyway).
+  if (modal_ && !modalEnded_ && owner_ != nullptr) owner_->Minimize();
 }
 
 void Window::Maximize() {
@@ -349,9 +279,18 @@ void Window::Maximize() {
 
 void Window::Restore() {
   if (handle_ == 0) return;
+  bool wasMinimized = minimized_;
   if (minimized_) minimized_ = false;
   else maximized_ = false;
   toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Restore);
+  if (!wasMinimized) return;
+  // Restoring either of a modal dialog and its owner restores both.
+  WindowHandle self = handle_;
+  if (modal_ && !modalEnded_ && owner_ != nullptr && owner_->IsMinimized()) owner_->Restore();
+  for (Window* w : toolkit_->Windows()) {
+    if (toolkit_->FromHandle(self) != this) return;
+    if (w != this && w->owner_ == this && w->modal_ && !w->modalEnded_ && w->minimized_) w->Restore();
+  }
 }
 
 void Window::Activate() {
@@ -403,6 +342,7 @@ void Window::EndModal(int code) {
 
 void Window::SetTitle(std::string_view title) {
   title_ = std::string(title);
+  layoutTitle_.clear();  // a title set by code is already in the language wanted
   if (realised_) toolkit_->GetBackend().WindowChanged(*this);
 }
 
@@ -570,7 +510,31 @@ bool Window::DefaultHandling(Message& message) {
     else Destroy();
     return true;
   }
+  // A running modal dialog's keys (the main window reacts to no keys of its own).
+  if (modal_ && !modalEnded_ && message.id == kMsgKeyDown &&
+      (message.wParam == static_cast<uint64_t>(kVkReturn) || message.wParam == static_cast<uint64_t>(kVkEscape))) {
+    return PressKeyButton(message.wParam == static_cast<uint64_t>(kVkReturn));
+  }
   return false;
+}
+
+bool Window::PressKeyButton(bool enter) {
+  // Enter: the button marked default="true"; Esc: the one marked cancel="true", else
+  // the title bar's close button. Only a button the user could click counts.
+  const char* mark = enter ? "default" : "cancel";
+  Control* chosen = nullptr;
+  Control* close = nullptr;
+  for (Control* c : Subtree(root_.get())) {
+    if (c->Kind() != ControlKind::Button || !c->IsVisible() || !c->IsEnabled()) continue;
+    bool marked = false;
+    if (const std::string* v = c->Attribute(mark); v != nullptr && ParseBoolAttr(*v, marked) && marked) {
+      chosen = c;
+      break;
+    }
+    if (close == nullptr && text::EqualsNoCase(c->Name(), "windowclosebtn")) close = c;
+  }
+  if (chosen == nullptr && !enter) chosen = close;
+  return chosen != nullptr && (chosen->Activate(), true);
 }
 
 // ---------------------------------------------------------------------------------
@@ -615,6 +579,10 @@ void Window::ReloadLanguage() {
   for (Control* c : Subtree(root_.get())) {
     if (!c->layoutName_.empty()) ApplyLayoutTexts(*c, LanguageOf(c->layoutName_));
   }
+  if (!layoutTitle_.empty()) {
+    title_ = toolkit_->TranslateText(layoutTitle_);
+    toolkit_->GetBackend().WindowChanged(*this);
+  }
   InvalidateLayout();
 }
 
@@ -632,14 +600,6 @@ void Window::InvalidateLayout() {
   if (layoutDirty_) return;
   layoutDirty_ = true;
   if (realised_) toolkit_->GetBackend().LayoutInvalidated(*this);
-}
-
-// ---------------------------------------------------------------------------------
-
-int Dialog::DoModal(std::string_view layoutFile, Window* owner) {
-  if (!Create(layoutFile, owner)) return -1;
-  CenterWindow();
-  return ShowModal(owner);
 }
 
 }  // namespace velmora::ui

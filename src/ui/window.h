@@ -18,7 +18,9 @@
 
 #include "ui/control.h"
 #include "ui/controls.h"
+#include "ui/form.h"
 #include "ui/geometry.h"
+#include "ui/layouts.h"
 #include "ui/message.h"
 #include "ui/notify.h"
 
@@ -32,40 +34,6 @@ struct LayoutSkin;
 
 using WindowHandle = uint64_t;  // 0 = none; never reused in a run
 
-// A page or any other object that handles a window's notifications and messages.
-// The handlers a form does not override do nothing (and consume nothing).
-class Form {
- public:
-  Form() = default;
-  virtual ~Form();
-  Form(const Form&) = delete;
-  Form& operator=(const Form&) = delete;
-
-  // The wizard's handlers, in this order.
-  virtual void OnClick(const Notify&) {}
-  virtual void OnTimer(const Notify&) {}
-  virtual void OnTextChanged(const Notify&) {}
-  virtual void OnSelectChanged(const Notify&) {}
-  virtual void OnDrawItem(const Notify&) {}
-  // True when the message is consumed (nobody after this form sees it).
-  virtual bool OnWindowMessage(Message&) { return false; }
-  // After the window was built: find the named controls here.
-  virtual void Init() {}
-  // The other notifications.
-  virtual void OnItemRightClick(const Notify&) {}
-  virtual void OnMenuCommand(const Notify&) {}
-  virtual void OnWindowInit(const Notify&) {}
-  // Item click and activation, Return, and custom notifications.
-  virtual void OnOtherNotify(const Notify&) {}
-
-  Window* GetWindow() const { return window_; }
-  // Calls the handler for the notification's kind.
-  void Dispatch(const Notify& notify);
-
- private:
-  friend class Window;
-  Window* window_ = nullptr;
-};
 
 struct FontSpec {
   int id = 0;
@@ -235,6 +203,9 @@ class Window {
   void ApplyLanguage(Control& control);
   void ApplyLanguageSubtree(Control* control);
   bool DefaultHandling(Message& message);
+  // Enter / Esc in a modal dialog: presses its default / cancel button; false when it
+  // has none.
+  bool PressKeyButton(bool enter);
 
   Toolkit* toolkit_ = nullptr;
   WindowHandle handle_ = 0;
@@ -251,6 +222,7 @@ class Window {
   std::vector<std::pair<std::string, std::string>> windowAttrs_;
   std::vector<FontSpec> fonts_;
   std::string title_;
+  std::string layoutTitle_;  // the layout's title before translation
   std::string className_ = "VelmoraWindow";
   Size size_{640, 480};
   bool shown_ = false;
@@ -268,12 +240,5 @@ class Window {
   void* nativeData_ = nullptr;
 };
 
-// The toolkit's dialog class: a window meant to run modally.
-class Dialog : public Window {
- public:
-  // Create from the layout and run modally; -1 when the layout cannot be built.
-  int DoModal(std::string_view layoutFile, Window* owner = nullptr);
-};
-using CUIDialog = Dialog;
 
 }  // namespace velmora::ui

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "ui/dialog.h"
 #include "ui/window.h"
 
 namespace velmora::wizard {

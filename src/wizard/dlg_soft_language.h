@@ -3,6 +3,7 @@
 // start.
 #pragma once
 
+#include "ui/dialog.h"
 #include "ui/window.h"
 
 namespace velmora::wizard {

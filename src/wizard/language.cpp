@@ -98,7 +98,10 @@ void SetLanguage(const std::string& folder, const std::string& name) {
     base::LoadStringTable(bytes);
   }
   // The layouts' language files follow (set language runs on the window thread).
-  if (ui::Toolkit* toolkit = ui::Toolkit::Current()) toolkit->SetLanguageFolder(folder);
+  if (ui::Toolkit* toolkit = ui::Toolkit::Current()) {
+    toolkit->SetLanguageFolder(folder);
+    toolkit->SetTranslator([](std::string_view source) { return base::Translate(source); });
+  }
 }
 
 std::string CurrentLanguageFolder() {

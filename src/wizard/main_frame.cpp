@@ -9,6 +9,7 @@
 #include "base/translate.h"
 #include "common/text.h"
 #include "engine/output_capture.h"
+#include "engine/service_control.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/services.h"
@@ -21,22 +22,12 @@ namespace {
 
 constexpr const char* kLogName = "Velmora";
 
+// The title bar's tool buttons; each is shown while it has an action.
+constexpr const char* kTitleButtons[] = {"windowlangbtn", "windowaboutbtn", "windowdeviceinfobtn", "windowcontrolpanebtn",
+                                         "windowdriverpackagebtn"};
+
 void SetVisibleIfPresent(ui::Window& w, std::string_view name, bool visible) {
   if (ui::Control* c = w.FindControl(name)) c->SetVisible(visible);
-}
-
-// Waits for a started service to run as the service controller does: first after
-// 1 s, then up to 36 more times 1 s apart.
-bool WaitForRunning(platform::Services& services, platform::ServiceHandle service) {
-  platform::Clock& clock = *platform::Current().clock;
-  for (int i = 0; i < 37; ++i) {
-    clock.Sleep(1000);
-    platform::ServiceStatus status;
-    if (services.QueryStatus(service, status) == platform::kOk &&
-        status.currentState == platform::kServiceStateRunning)
-      return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -84,6 +75,14 @@ CWizardPage* CMainFrame::Page(std::string_view pageName) const {
 
 void CMainFrame::SetTitleButtonAction(std::string_view buttonName, TitleAction action) {
   titleActions_[text::ToUpper(buttonName)] = std::move(action);
+  if (IsCreated()) ApplyTitleButtons();
+}
+
+void CMainFrame::ApplyTitleButtons() {
+  for (const char* name : kTitleButtons) {
+    auto it = titleActions_.find(text::ToUpper(name));
+    SetVisibleIfPresent(*this, name, it != titleActions_.end() && it->second);
+  }
 }
 
 void CMainFrame::OnInit() {
@@ -99,8 +98,9 @@ void CMainFrame::OnInit() {
   // 2. Debug label.
   if (ui::Control* debug = FindControl("label_debug"))
     debug->SetText(base::TheSwitches().debugMode ? "DEBUG" : "");
-  // 3. Logo.
+  // 3. Logo, and the tool buttons that open something.
   ShowLogo();
+  ApplyTitleButtons();
   // 4. Debug controls.
   ApplyDebugMode();
   // 5. The spooler.
@@ -154,31 +154,15 @@ void CMainFrame::ToggleDebugMode() {
 }
 
 void CMainFrame::CheckSpooler() {
-  platform::Services& services = *platform::Current().services;
-  platform::ServiceHandle manager = 0;
-  platform::ServiceHandle service = 0;
-  uint32_t rc = services.OpenManager(platform::kGenericExecute, manager);
-  if (rc == platform::kOk) {
-    rc = services.Open(manager, "Spooler",
-                       platform::kServiceQueryStatus | platform::kServiceStart | platform::kServiceStop, service);
-  }
-  if (rc == platform::kOk) {
-    platform::ServiceStatus status;
-    bool running = services.QueryStatus(service, status) == platform::kOk &&
-                   status.currentState == platform::kServiceStateRunning;
-    if (!running) {
-      rc = services.Start(service);
-      if (rc == platform::kOk && !WaitForRunning(services, service)) rc = platform::kErrorServiceRequestTimeout;
-      if (rc != platform::kOk) {
-        std::string text = text::FormatOr(base::Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
-                                          {static_cast<int>(rc), platform::Current().system->ErrorText(rc)});
-        if (ui::Toolkit* toolkit = GetToolkit()) toolkit->MessageBox(this, text, "", platform::kMbOk);
-      }
-    }
-  }
-  // Opening the spooler failed: nothing to start, nothing shown.
-  if (service != 0) services.Close(service);
-  if (manager != 0) services.Close(manager);
+  // The service controller reports its steps (debug lines) as every other use does. A
+  // spooler that cannot even be opened is as unusable as one that does not start: both
+  // show the box, with the error of the step that failed.
+  engine::ServiceControl control;
+  if (control.OpenService("Spooler") && (control.IsRunning() || control.Start())) return;
+  const uint32_t rc = control.LastError();
+  std::string text = text::FormatOr(base::Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
+                                    {static_cast<int>(rc), platform::Current().system->ErrorText(rc)});
+  if (ui::Toolkit* toolkit = GetToolkit()) toolkit->MessageBox(this, text, "", platform::kMbOk);
 }
 
 void CMainFrame::OnNotify(const ui::Notify& notify) {

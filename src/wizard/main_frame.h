@@ -62,7 +62,8 @@ class CMainFrame : public ui::Window {
 
   // What a title-bar tool button opens ("windowlangbtn", "windowaboutbtn",
   // "windowdeviceinfobtn", "windowcontrolpanebtn", "windowdriverpackagebtn"): the
-  // components that own those dialogs plug their opener in here.
+  // components that own those dialogs plug their opener in here. A tool button is
+  // shown exactly while it has an action (a button that would open nothing is hidden).
   using TitleAction = std::function<void(CMainFrame&)>;
   void SetTitleButtonAction(std::string_view buttonName, TitleAction action);
 
@@ -74,6 +75,7 @@ class CMainFrame : public ui::Window {
 
  private:
   void ShowLogo();
+  void ApplyTitleButtons();
 
   const catalogue::Catalogue& catalogue_;
   std::vector<std::unique_ptr<CWizardPage>> pages_;

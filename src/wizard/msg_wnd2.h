@@ -39,6 +39,8 @@ class CMsgWnd2UI : public ui::RichEdit {
   ~CMsgWnd2UI() override;
 
   std::string_view ClassName() const override { return "MsgWnd2UI"; }
+  // The edit window is a rich edit of the class "MsgRichEditWnd".
+  std::string_view NativeClassName() const override { return "MsgRichEditWnd"; }
   bool IsA(std::string_view typeName) const override;
   // "showdate" and "showtime": true exactly when the value is "true" (any case).
   bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;

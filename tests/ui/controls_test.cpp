@@ -20,7 +20,8 @@ class ControlsTest : public UiTest {
         <Combo name="cb_wifi_name" editable="true"><ComboItem text="Office"/><ComboItem text="Lab" userdata="5G"/></Combo>
         <Combo name="cb_info_type"><Item text="2"/><Item text="4" selected="true"/></Combo>
         <Progress name="progress" min="0" max="10" value="3"/>
-        <RichEdit name="text_setup_msg"/>)"));
+        <RichEdit name="text_setup_msg"/>
+        <TreeView name="tree_devices"/>)"));
     w.AddForm(&form);
     ASSERT_TRUE(w.Create("Controls.xml")) << w.LastError();
     w.Show();
@@ -153,6 +154,51 @@ TEST_F(ControlsTest, RichEditCountsLinesAndKeepsColouredRuns) {
   EXPECT_EQ(view->Text(), "");
   EXPECT_EQ(view->Runs().size(), 1u);
   EXPECT_GT(drv.backend().ChangeCount(), changes);
+}
+
+TEST_F(ControlsTest, TreesFillInOneBatchWithIconsAndExpansionAndTellTheBackendWhatChanged) {
+  auto* t = w.Find<TreeView>("tree_devices");
+  ASSERT_NE(t, nullptr);
+  const size_t before = drv.backend().ChangeCount();
+  t->BeginUpdate();
+  TreeNode* usb = t->AddNode(nullptr, "USB");
+  t->SetNodeIcon(usb, "images/usb.png");
+  TreeNode* printer = t->AddNode(usb, "VL-430T");
+  TreeNode* gone = t->AddNode(nullptr, "COM1");
+  const uint64_t goneId = gone->Id();
+  t->RemoveNode(gone);
+  t->SetExpanded(usb, false);
+  t->EndUpdate();
+  // The batch reached the backend as one change, and its log says what happened.
+  EXPECT_EQ(drv.backend().ChangeCount(), before + 1);
+  using C = TreeView::NodeChange;
+  auto changes = t->TakeNodeChanges();
+  std::vector<std::pair<int, uint64_t>> got;
+  for (const C& c : changes) got.emplace_back(c.kind, c.id);
+  EXPECT_EQ(got, (std::vector<std::pair<int, uint64_t>>{{C::Added, usb->Id()},
+                                                       {C::Updated, usb->Id()},
+                                                       {C::Added, printer->Id()},
+                                                       {C::Added, goneId},
+                                                       {C::Removed, goneId},
+                                                       {C::Updated, usb->Id()}}));
+  EXPECT_TRUE(t->TakeNodeChanges().empty());
+  t->SelectNode(printer, false);
+  std::vector<headless::TreeNodeState> want{{usb->Id(), 1, "USB", "images/usb.png", false, false},
+                                            {printer->Id(), 2, "VL-430T", "", true, true}};
+  EXPECT_EQ(drv.ReadTree("tree_devices"), want);
+  // The user opening a node is kept without a change going back.
+  t->UserExpand(usb, true);
+  EXPECT_TRUE(usb->IsExpanded());
+  EXPECT_TRUE(t->TakeNodeChanges().empty());
+  EXPECT_EQ(t->FindNode(printer->Id()), printer);
+  const uint64_t printerId = printer->Id();
+  // Clearing is a reset.
+  t->Clear();
+  changes = t->TakeNodeChanges();
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].kind, C::Reset);
+  EXPECT_EQ(t->FindNode(printerId), nullptr);
+  EXPECT_TRUE(drv.ReadTree("tree_devices").empty());
 }
 
 TEST_F(ControlsTest, ProgressClampsAndReadingAMissingControlSaysSo) {

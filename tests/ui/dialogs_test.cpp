@@ -77,6 +77,76 @@ TEST_F(DialogTest, AModalDialogRunsUntilEndModalAndItsMessageBoxIsAnswered) {
   EXPECT_TRUE(drv.Failures().empty());
 }
 
+TEST_F(DialogTest, MinimisingAModalDialogTakesItsOwnerAlongAndRestoringEitherRestoresBoth) {
+  for (bool restoreOwner : {false, true}) {
+    Dialog dlg;
+    drv.OnNextModal([&](Window&) {
+      dlg.Minimize();
+      EXPECT_TRUE(dlg.IsMinimized());
+      EXPECT_TRUE(frame.IsMinimized());
+      if (restoreOwner) frame.Restore();
+      else dlg.Restore();
+      EXPECT_FALSE(dlg.IsMinimized()) << restoreOwner;
+      EXPECT_FALSE(frame.IsMinimized()) << restoreOwner;
+      dlg.EndModal(1);
+    });
+    EXPECT_EQ(dlg.DoModal("DlgConfigWifi.xml", &frame), 1);
+  }
+  // A window that is not a running modal dialog minimises alone.
+  Window tool;
+  ASSERT_TRUE(tool.Create("DlgConfigWifi.xml", &frame)) << tool.LastError();
+  tool.Show();
+  tool.Minimize();
+  EXPECT_FALSE(frame.IsMinimized());
+}
+
+TEST_F(DialogTest, LayoutTitlesPassThroughTheTranslatorAgainAtEveryLanguageReload) {
+  drv.toolkit().SetTranslator([](std::string_view s) { return s == "Wi-Fi" ? std::string("WLAN") : std::string(s); });
+  Window w;
+  ASSERT_TRUE(w.Create("DlgConfigWifi.xml", &frame)) << w.LastError();
+  EXPECT_EQ(w.Title(), "WLAN");
+  drv.toolkit().SetTranslator([](std::string_view s) { return std::string(s) + "!"; });
+  w.ReloadLanguage();
+  EXPECT_EQ(w.Title(), "Wi-Fi!");
+  // A title set by code stays as it is.
+  w.SetTitle("Mine");
+  w.ReloadLanguage();
+  EXPECT_EQ(w.Title(), "Mine");
+  drv.toolkit().SetTranslator({});
+}
+
+TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscTheCancelOrCloseButton) {
+  drv.AddResource("DlgKeys.xml", WindowXml(R"(
+      <Button name="btn_apply" text="Apply"/><Button name="btn_ok" text="OK" default="true"/>
+      <Button name="btn_no" text="No" cancel="true"/><Button name="windowclosebtn"/>)"));
+  drv.AddResource("DlgClose.xml", WindowXml(R"(<Button name="btn_ok" text="OK"/><Button name="windowclosebtn"/>)"));
+  struct Case {
+    const char* layout;
+    int key;
+    int result;  // -1: the dialog stays
+  };
+  const Case cases[] = {{"DlgKeys.xml", kVkReturn, 10},  {"DlgKeys.xml", kVkEscape, 20},
+                        {"DlgClose.xml", kVkEscape, 2},  {"DlgClose.xml", kVkReturn, -1}};
+  for (const Case& c : cases) {
+    class KeyDialog : public Dialog {
+     protected:
+      void OnNotify(const Notify& n) override {
+        if (n.kind != NotifyKind::Click) return;
+        if (n.SenderIs("btn_ok")) EndModal(10);
+        if (n.SenderIs("btn_no")) EndModal(20);
+      }
+    } dlg;
+    drv.OnNextModal([&](Window& d) {
+      drv.KeyDown(c.key, false, false, false, &d);
+      if (d.IsCreated() && !d.IsModalEnded()) d.EndModal(-1);
+    });
+    EXPECT_EQ(dlg.DoModal(c.layout, &frame), c.result) << c.layout << " " << c.key;
+  }
+  // The main window (not modal) reacts to neither.
+  ASSERT_TRUE(drv.KeyDown(kVkEscape, false, false, false, &frame));
+  EXPECT_TRUE(frame.IsCreated());
+}
+
 TEST_F(DialogTest, TheTitleBarCloseButtonEndsADialogWithCancel) {
   ConfirmDialog dlg;
   drv.OnNextModal([&](Window&) { ASSERT_TRUE(drv.Click("windowclosebtn")); });

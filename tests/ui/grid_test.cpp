@@ -15,6 +15,7 @@ class ListPage : public Form {
   std::string chosenModel;
   std::vector<int> drawn;
   std::vector<std::string> rightClicks;
+  std::vector<std::string> clicks;  // "row:column" of the list's clicks
 
   void Init() override {
     list = GetWindow()->Find<Grid>("grid_printer_mode2");
@@ -24,6 +25,7 @@ class ListPage : public Form {
     devicesGrid->SetColumnCellType(0, CellType::CheckBox);
   }
   void OnClick(const Notify& n) override {
+    if (n.SenderIs("grid_printer_mode2")) clicks.push_back(std::to_string(n.wParam) + ":" + std::to_string(n.lParam));
     if (!n.SenderIs("grid_printer_mode2") || list->CurrentRow() < 1) return;
     int row = list->CurrentRow();
     list->UncheckAll(0);
@@ -91,6 +93,38 @@ TEST_F(GridTest, ClicksMakeTheRowCurrentAndThePageDecidesTheChecks) {
   EXPECT_FALSE(list->SetCellText(4, 1, "x"));
   EXPECT_FALSE(list->SetCellText(1, 2, "x"));
   EXPECT_EQ(list->CellText(7, 7), "");
+}
+
+TEST_F(GridTest, KeysMoveTheCurrentRowAsClicksDoAndSpaceClicksTheCheckBox) {
+  struct Step {
+    int key;
+    int currentAfter;  // -1: the key changes nothing
+  };
+  // From no current row: Down takes the first row; the ends hold.
+  const Step steps[] = {{kVkDown, 1}, {kVkDown, 2}, {kVkDown, 3}, {kVkDown, -1}, {kVkUp, 2},
+                        {kVkHome, 1}, {kVkUp, -1},  {kVkEnd, 3},  {kVkPageUp, 1}, {kVkPageDown, 3}};
+  std::vector<std::string> expected;
+  for (const Step& st : steps) {
+    bool taken = drv.PressKey("grid_printer_mode2", st.key);
+    EXPECT_EQ(taken, st.currentAfter > 0) << st.key;
+    if (st.currentAfter > 0) {
+      EXPECT_EQ(list->CurrentRow(), st.currentAfter) << st.key;
+      EXPECT_EQ(list->SelectedRow(), st.currentAfter) << st.key;
+      expected.push_back(std::to_string(st.currentAfter) + ":0");
+    }
+  }
+  EXPECT_EQ(page.clicks, expected);
+  // Space clicks the check box of the current row: the page toggles it as for a click.
+  page.clicks.clear();
+  list->UncheckAll(0);
+  ASSERT_TRUE(drv.PressKey("grid_printer_mode2", kVkSpace)) << drv.LastError();
+  EXPECT_EQ(page.clicks, std::vector<std::string>{"3:0"});
+  EXPECT_EQ(drv.ReadGrid("grid_printer_mode2").CheckedRows(), std::vector<int>{3});
+  // Other keys, and a grid that is disabled, take nothing.
+  EXPECT_FALSE(drv.PressKey("grid_printer_mode2", 'A'));
+  list->SetEnabled(false);
+  EXPECT_FALSE(drv.PressKey("grid_printer_mode2", kVkDown));
+  EXPECT_EQ(list->CurrentRow(), 3);
 }
 
 TEST_F(GridTest, RightClicksReportTheRowAndDeletingRowsKeepsTheCurrentOne) {

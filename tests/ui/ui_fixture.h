@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/machine.h"
+#include "ui/dialog.h"
 #include "ui/grid.h"
 #include "ui/headless/driver.h"
 #include "ui/toolkit.h"

@@ -14,11 +14,18 @@
 #include "platform/platform.h"
 #include "platform/sim/machine.h"
 #include "platform/system.h"
+#include "ui/dialog.h"
 #include "ui/grid.h"
 #include "ui/toolkit.h"
 #include "ui/tree.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/window.h"
+
+// After the program's headers: the native probes of the list and tree views.
+#include <windows.h>
+#include <commctrl.h>
+
+#undef MessageBox
 
 namespace velmora::ui::win32 {
 namespace {
@@ -315,6 +322,54 @@ TEST_F(Win32BackendTest, KeysReachTheWindowFirstAndEnterIsAnEditsReturn) {
   EXPECT_EQ(log_, (std::vector<std::string>{"key:120", "return:text_name"}));
 }
 
+TEST_F(Win32BackendTest, ArrowKeysAndSpaceOnTheListViewMoveTheCoresCurrentRowAsClicks) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  auto& g = Get<Grid>(w, "grid_printers");
+  for (const char* model : {"VL-430T", "VL-200", "VL-80"}) g.SetCellText(g.AppendRow(), 1, model);
+  Pump();
+  log_.clear();
+  // Key presses sent to the list view window, as the user's arrive there.
+  for (int key : {VK_DOWN, VK_DOWN, VK_END, VK_UP}) ASSERT_TRUE(backend_.PostKeyNative(g, key));
+  ASSERT_TRUE(backend_.PumpUntil([&] { return log_.size() >= 4; }, kWatchdog));
+  EXPECT_EQ(log_, std::vector<std::string>(4, "click:grid_printers"));
+  EXPECT_EQ(g.CurrentRow(), 2);
+  // The list view shows the core's current row and moved no further on its own.
+  HWND h = reinterpret_cast<HWND>(Win32Backend::NativeControl(g));
+  EXPECT_EQ(ListView_GetNextItem(h, -1, LVNI_FOCUSED), 1);
+  EXPECT_EQ(ListView_GetNextItem(h, -1, LVNI_SELECTED), 1);
+  // Space is a click on the current row's check box.
+  log_.clear();
+  ASSERT_TRUE(backend_.PostKeyNative(g, VK_SPACE));
+  ASSERT_TRUE(backend_.PumpUntil([&] { return !log_.empty(); }, kWatchdog));
+  EXPECT_EQ(log_, std::vector<std::string>{"click:grid_printers"});
+}
+
+// A rich edit that names its native class, as the message view does.
+class NamedRichEdit : public RichEdit {
+ public:
+  std::string_view NativeClassName() const override { return "MsgRichEditWnd"; }
+};
+
+TEST_F(Win32BackendTest, ARichEditWithItsOwnClassCoversItsRectangleLessTheInset) {
+  toolkit_->RegisterControlClass("NamedRichEdit", [] { return std::make_unique<NamedRichEdit>(); });
+  Window w;
+  ASSERT_TRUE(Open(w, "View.xml", R"(<Window size="300,200" title="View">
+    <VerticalLayout name="root" inset="10,10,10,10">
+      <NamedRichEdit name="view" bordersize="1" bordercolor="#FFC0C0C0" inset="1,2,3,4"/>
+    </VerticalLayout>
+  </Window>)"));
+  auto& view = Get<RichEdit>(w, "view");
+  EXPECT_EQ(backend_.NativeClass(view), "MsgRichEditWnd");
+  const int s = backend_.ScalePercent(w);
+  Rect want = Deflate(view.GetRect(), Insets{1, 2, 3, 4});
+  Rect got = backend_.NativeRect(view);
+  EXPECT_EQ(got, (Rect{want.left * s / 100, want.top * s / 100, want.right * s / 100, want.bottom * s / 100}));
+  // Shown without taking the activation from its window.
+  EXPECT_TRUE(backend_.NativeVisible(view));
+  EXPECT_NE(GetActiveWindow(), reinterpret_cast<HWND>(Win32Backend::NativeControl(view)));
+}
+
 TEST_F(Win32BackendTest, APopupMenuShowsAndADismissedMenuChoosesNothing) {
   Window w;
   ASSERT_TRUE(Open(w, "Controls.xml", kControls));
@@ -353,6 +408,35 @@ TEST_F(Win32BackendTest, AModalDialogRunsItsLoopWithTheOwnerDisabledAndEnds) {
   EXPECT_EQ(title, "Question");
   EXPECT_TRUE(backend_.NativeWindowEnabled(owner));
   EXPECT_FALSE(dlg.IsCreated());
+}
+
+// Keys sent to the dialog's real windows end it as the user's would: Enter presses
+// the default button, Esc the close button, Alt+F4 closes it like the close button.
+TEST_F(Win32BackendTest, EnterEscAndAltF4EndAModalDialogAsItsButtonsDo) {
+  Window owner;
+  ASSERT_TRUE(Open(owner, "Controls.xml", kControls));
+  resources_->Add("DlgKeys.xml", R"(<Window size="240,100" title="Keys"><HorizontalLayout>
+      <Label name="label_q" text="Go on?"/><Button name="btn_ok" text="OK" default="true"/>
+      <Button name="windowclosebtn" width="30"/></HorizontalLayout></Window>)");
+  struct Case {
+    const char* what;
+    UINT message;
+    WPARAM key;
+    LPARAM lParam;
+    int result;
+  };
+  const Case cases[] = {{"Enter", WM_KEYDOWN, VK_RETURN, 1, 7},
+                        {"Esc", WM_KEYDOWN, VK_ESCAPE, 1, 2},
+                        {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29), 2}};
+  for (const Case& c : cases) {
+    ClosingDialog dlg;
+    ASSERT_TRUE(dlg.Create("DlgKeys.xml", &owner)) << dlg.LastError();
+    toolkit_->PostTask(dlg.Handle(), [&](Window& d) {
+      HWND label = reinterpret_cast<HWND>(Win32Backend::NativeControl(*d.FindControl("label_q")));
+      PostMessageW(label, c.message, c.key, c.lParam);
+    });
+    EXPECT_EQ(dlg.ShowModal(&owner), c.result) << c.what;
+  }
 }
 
 TEST_F(Win32BackendTest, ATimerFiresThroughTheNativeLoopWhenTheClockReachesIt) {
@@ -409,6 +493,46 @@ TEST_F(Win32BackendTest, AnAnimatedPictureShowsItsDecodedFramesInTurn) {
   }
   // A frame that does not decode shows nothing (and breaks nothing).
   EXPECT_EQ(widths, (std::vector<int>{5, 0, 3}));
+}
+
+TEST_F(Win32BackendTest, ATreeFillsInOneBatchWithIconsAndKeepsTheUsersExpansion) {
+  resources_->AddBytes("images/usb.bmp", Bmp(4));
+  resources_->Add("images/broken.bmp", "not an image");
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  auto& t = Get<TreeView>(w, "tree_devices");
+  t.BeginUpdate();
+  TreeNode* usb = t.AddNode(nullptr, "USB");
+  t.SetNodeIcon(usb, "images/usb.bmp");
+  for (int i = 0; i < 300; ++i) t.SetNodeIcon(t.AddNode(usb, "printer " + std::to_string(i)), "images/usb.bmp");
+  t.SetNodeIcon(t.AddNode(nullptr, "COM1"), "images/broken.bmp");
+  t.EndUpdate();
+  Pump();
+  EXPECT_EQ(backend_.NativeNodeCount(t), 302);
+  EXPECT_EQ(backend_.NativeValue(t), 1);  // one image for all, none for the broken one
+  HWND h = reinterpret_cast<HWND>(Win32Backend::NativeControl(t));
+  HTREEITEM first = TreeView_GetRoot(h);
+  ASSERT_NE(first, nullptr);
+  EXPECT_NE(TreeView_GetItemState(h, first, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+  // The user closes the node (Left on the selected open node): the core keeps it
+  // closed through a change of the node and a rebuild.
+  t.SelectNode(usb, false);
+  Pump();
+  ASSERT_TRUE(backend_.PostKeyNative(t, VK_LEFT));
+  ASSERT_TRUE(backend_.PumpUntil([&] { return !usb->IsExpanded(); }, kWatchdog));
+  t.SetNodeText(usb, "USB ports");
+  t.AddNode(usb, "printer 300");
+  Pump();
+  first = TreeView_GetRoot(h);
+  EXPECT_EQ(TreeView_GetItemState(h, first, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+  EXPECT_EQ(backend_.NativeNodeCount(t), 303);
+  t.Clear();
+  TreeNode* again = t.AddNode(nullptr, "LPT1");
+  Pump();
+  EXPECT_EQ(backend_.NativeNodeCount(t), 1);
+  t.RemoveNode(again);
+  Pump();
+  EXPECT_EQ(backend_.NativeNodeCount(t), 0);
 }
 
 TEST_F(Win32BackendTest, MessageBoxesGoThroughTheHookFromAnyThread) {

@@ -1,14 +1,18 @@
 // The main window: page registration and selection, the order in which pages and the
 // window see notifications and messages, the title bar, debug mode and the spooler
 // check at start-up.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/process_state.h"
+#include "base/report.h"
+#include "base/switches.h"
 #include "base/system_facts.h"
 #include "base/translate.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
+#include "platform/sim/services/services_state.h"
 #include "wizard_fixture.h"
 
 namespace velmora::wizard::test {
@@ -149,11 +153,22 @@ TEST_F(WizardTest, ControlPanelButtonOpensDevicesAndPrinters) {
   ASSERT_TRUE(drv->Click("windowcontrolpanebtn")) << drv->LastError();
   EXPECT_EQ(tm.machine().ShellExecutions(),
             (std::vector<std::string>{"open|explorer.exe|shell:::{A8A91A66-3A7D-4424-8D24-04E180695C7A}|1"}));
-  // The device list and the driver packages open nothing yet.
-  ASSERT_TRUE(drv->Click("windowdeviceinfobtn")) << drv->LastError();
-  ASSERT_TRUE(drv->Click("windowdriverpackagebtn")) << drv->LastError();
   EXPECT_EQ(modals, 0);
-  EXPECT_EQ(tm.machine().ShellExecutions().size(), 1u);
+}
+
+TEST_F(WizardTest, ToolButtonsWithoutAnActionAreHiddenUntilTheyGetOne) {
+  CMainFrame& f = Open();
+  // The device list and the driver packages open nothing yet.
+  EXPECT_FALSE(drv->State("windowdeviceinfobtn").visible);
+  EXPECT_FALSE(drv->State("windowdriverpackagebtn").visible);
+  for (const char* shown : {"windowlangbtn", "windowaboutbtn", "windowcontrolpanebtn"})
+    EXPECT_TRUE(drv->State(shown).visible) << shown;
+  int opened = 0;
+  f.SetTitleButtonAction("WindowDeviceInfoBtn", [&](CMainFrame&) { ++opened; });
+  drv->Pump();
+  EXPECT_TRUE(drv->State("windowdeviceinfobtn").visible);
+  ASSERT_TRUE(drv->Click("windowdeviceinfobtn")) << drv->LastError();
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(WizardTest, ClosingStopsTheCaptureEvenWhenAPageConsumesTheMessage) {
@@ -271,9 +286,8 @@ TEST_F(WizardTest, TitleBarHoldsTheLogoAndEveryButtonInsideTheWindow) {
   Open();
   ASSERT_TRUE(drv->State("mainframe_title_logo").visible);
   const char* names[] = {"mainframe_title_logo", "mainframe_label_title", "mainframe_label_version",
-                         "label_debug",          "windowcontrolpanebtn",  "windowdriverpackagebtn",
-                         "windowdeviceinfobtn",  "windowlangbtn",         "windowaboutbtn",
-                         "windowminbtn",         "windowclosebtn"};
+                         "label_debug",          "windowcontrolpanebtn",  "windowlangbtn",
+                         "windowaboutbtn",       "windowminbtn",          "windowclosebtn"};
   int previousRight = 0;
   for (const char* name : names) {
     ui::Rect r = drv->State(name).rect;
@@ -320,6 +334,43 @@ TEST_F(WizardTest, SpoolerThatCannotStartIsShownAtEveryCheck) {
   frame->Page("form_main")->Enter();
   EXPECT_EQ(drv->MessageBoxes().size(), 3u);
   EXPECT_EQ(frame->CurrentPage(), "form_main");
+}
+
+// A spooler that cannot even be opened shows the box with the error of the opening, at
+// every check, and the check reports its steps through the service controller.
+TEST_F(WizardTest, SpoolerThatCannotBeOpenedIsShownToo) {
+  {
+    auto lock = tm.machine().Lock();
+    auto& services = tm.machine().State().services;
+    services.erase(std::remove_if(services.begin(), services.end(), [](const sim::SimService& s) {
+                     return text::EqualsNoCase(s.name, "Spooler");
+                   }),
+                   services.end());
+  }
+  Open();
+  const std::string text =
+      text::FormatOr(base::Translate(kSpoolerFailedFormat), kSpoolerFailedFormat,
+                     {static_cast<int>(platform::kErrorServiceDoesNotExist),
+                      platform::Current().system->ErrorText(platform::kErrorServiceDoesNotExist)});
+  auto boxes = drv->MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].text, text);
+  EXPECT_EQ(boxes[1].text, text);
+}
+
+TEST_F(WizardTest, SpoolerCheckReportsItsStepsInDebugMode) {
+  {
+    auto lock = tm.machine().Lock();
+    tm.machine().State().FindService("Spooler")->state = sim::kServiceStopped;
+  }
+  std::vector<std::string> lines;
+  base::SetMessageSink([&](uint32_t, const std::string& line) { lines.push_back(line); });
+  base::TheSwitches().debugMode = 1;
+  Open();
+  base::SetMessageSink({});
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "OpenService Spooler."), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "StartService Spooler OK."), lines.end());
+  EXPECT_TRUE(drv->MessageBoxes().empty());
 }
 
 // The helpers' message boxes belong to the main window while it exists.

@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/win32_clock.h"
+#include "ui/dialog.h"
 #include "ui/grid.h"
 #include "ui/toolkit.h"
 #include "ui/tree.h"

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ui/dialog.h"
 #include "ui/window.h"
 
 namespace velmora::devices {

@@ -115,7 +115,7 @@ std::unique_ptr<NamedMutex> Win32System::CreateNamedMutex(const std::string& nam
 
 void Win32System::BroadcastToApplications(uint32_t message) {
   DWORD recipients = BSM_APPLICATIONS;
-  ::BroadcastSystemMessageW(BSF_NOHANG, &recipients, message, 0, 0);
+  ::BroadcastSystemMessageW(BSF_NOHANG | BSF_ALLOWSFW, &recipients, message, 0, 0);
 }
 
 bool Win32System::InitializeCom() { return SUCCEEDED(::CoInitialize(nullptr)); }

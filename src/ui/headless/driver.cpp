@@ -174,6 +174,19 @@ bool Driver::RightClickTreeNode(std::string_view name, std::string_view path, Wi
   return true;
 }
 
+bool Driver::PressKey(std::string_view name, int virtualKey, Window* window) {
+  lastError_.clear();
+  Control* c = FindControl(name, window);
+  if (c == nullptr) return false;
+  auto* grid = dynamic_cast<Grid*>(c);
+  if (grid == nullptr) return Fail("\"" + std::string(name) + "\" takes no keys here");
+  if (grid->GetWindow() == nullptr || !grid->GetWindow()->IsEnabled())
+    return Fail("the window takes no input (a modal window runs)");
+  bool taken = grid->UserKey(virtualKey);
+  Pump();
+  return taken || Fail("the key changed nothing");
+}
+
 bool Driver::KeyDown(int virtualKey, bool ctrl, bool shift, bool alt, Window* window) {
   lastError_.clear();
   if (window == nullptr) window = ActiveWindow();
@@ -300,6 +313,17 @@ ControlState Driver::State(std::string_view name, Window* window) {
   int depth = 0;
   for (Control* p = c->Parent(); p != nullptr; p = p->Parent()) ++depth;
   return Describe(*c, depth);
+}
+
+std::vector<TreeNodeState> Driver::ReadTree(std::string_view name, Window* window) {
+  Pump();
+  std::vector<TreeNodeState> out;
+  auto* t = dynamic_cast<TreeView*>(FindControl(name, window));
+  if (t == nullptr) return out;
+  for (TreeNode* n : t->AllNodes()) {
+    out.push_back(TreeNodeState{n->Id(), n->Depth(), n->Text(), n->Icon(), n->IsExpanded(), n == t->SelectedNode()});
+  }
+  return out;
 }
 
 GridState Driver::ReadGrid(std::string_view name, Window* window) {

@@ -63,6 +63,17 @@ struct GridState {
   std::vector<int> CheckedRows(int column = 0) const;
 };
 
+// A tree node as a test reads it, in display order.
+struct TreeNodeState {
+  uint64_t id = 0;
+  int depth = 0;  // top-level nodes are 1
+  std::string text;
+  std::string icon;
+  bool expanded = false;
+  bool selected = false;
+  bool operator==(const TreeNodeState&) const = default;
+};
+
 class Driver {
  public:
   Driver();
@@ -91,6 +102,8 @@ class Driver {
   // A tree node by the texts from the top level, separated by '/'.
   bool ClickTreeNode(std::string_view name, std::string_view path, Window* window = nullptr);
   bool RightClickTreeNode(std::string_view name, std::string_view path, Window* window = nullptr);
+  // A key pressed while the named control has the keyboard (a grid's arrows, Space).
+  bool PressKey(std::string_view name, int virtualKey, Window* window = nullptr);
   // A key-down window message with the given modifier keys held.
   bool KeyDown(int virtualKey, bool ctrl = false, bool shift = false, bool alt = false, Window* window = nullptr);
   // Offers a window message as the system would (filter, forms, defaults); returns
@@ -118,6 +131,8 @@ class Driver {
   // What controls show. A missing control gives found=false.
   ControlState State(std::string_view name, Window* window = nullptr);
   GridState ReadGrid(std::string_view name, Window* window = nullptr);
+  // A tree's nodes in display order (empty for a missing control).
+  std::vector<TreeNodeState> ReadTree(std::string_view name, Window* window = nullptr);
   // Every control of the window, parents first.
   std::vector<ControlState> AllControls(Window* window = nullptr);
   // One line per control, indented by depth (for test failure messages).

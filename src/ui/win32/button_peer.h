@@ -1,0 +1,22 @@
+// A button, option or check box: a BUTTON window; a button with a "normalimage" is
+// owner-drawn with the image of its state (internal to ui/win32).
+#pragma once
+
+#include "ui/win32/native_peer.h"
+
+namespace velmora::ui::win32 {
+
+class ButtonPeer : public NativePeer {
+ public:
+  using NativePeer::NativePeer;
+  NativeSpec Spec(Control& c) override;
+  void Created(Control& c) override;
+  void Mirror(Control& c, const Change& change) override;
+  void OnCommand(Control& c, UINT code) override;
+  bool OnDrawItem(Control& c, const DRAWITEMSTRUCT& di) override;
+
+ private:
+  bool ownerDrawn_ = false;
+};
+
+}  // namespace velmora::ui::win32

@@ -1,0 +1,46 @@
+// Decoded images of the Win32 backend: resource files decoded with WIC into 32-bit
+// premultiplied DIBs, cached by path, drawn with AlphaBlend. Internal to ui/win32.
+#pragma once
+
+#include "ui/win32/native.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+
+struct IWICImagingFactory;
+
+namespace velmora::ui::win32 {
+
+struct Image {
+  HBITMAP bitmap = nullptr;
+  int cx = 0;
+  int cy = 0;
+};
+
+class ImageCache {
+ public:
+  ImageCache() = default;
+  ~ImageCache();
+  ImageCache(const ImageCache&) = delete;
+  ImageCache& operator=(const ImageCache&) = delete;
+
+  // Creates the WIC factory (COM must be initialised on this thread).
+  void Start();
+  // The image of a resource path (through the current toolkit's resource source);
+  // nullptr when it cannot be read or decoded. Decoded once per path.
+  const Image* Decode(const std::string& path);
+  // Forgets a path's image, so the next Decode reads it again (a changed file).
+  void Forget(const std::string& path);
+
+ private:
+  IWICImagingFactory* wic_ = nullptr;
+  std::map<std::string, Image> images_;
+};
+
+// Draws an image stretched over `dst`, blended by its alpha.
+void DrawImage(HDC dc, const Image& img, const RECT& dst);
+// An image attribute's path: "images/a.png" or "file='images/a.png' ...".
+std::string ImagePath(const Control& c, std::string_view attr);
+
+}  // namespace velmora::ui::win32

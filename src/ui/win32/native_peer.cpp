@@ -1,0 +1,73 @@
+// The peer table of the Win32 backend (see native_peer.h): one entry per native
+// control kind. A new kind is one file pair and one line here.
+#include "ui/win32/native_peer.h"
+
+#include "ui/win32/button_peer.h"
+#include "ui/win32/combo_peer.h"
+#include "ui/win32/edit_peer.h"
+#include "ui/win32/fonts.h"
+#include "ui/win32/frame.h"
+#include "ui/win32/grid_peer.h"
+#include "ui/win32/ip_address_peer.h"
+#include "ui/win32/label_peer.h"
+#include "ui/win32/picture_peer.h"
+#include "ui/win32/progress_peer.h"
+#include "ui/win32/rich_edit_peer.h"
+#include "ui/win32/tree_peer.h"
+
+namespace velmora::ui::win32 {
+
+namespace {
+
+template <class P>
+std::unique_ptr<NativePeer> Make(Frame& f) {
+  return std::make_unique<P>(f);
+}
+
+struct PeerEntry {
+  ControlKind kind;
+  std::unique_ptr<NativePeer> (*make)(Frame&);
+};
+
+const PeerEntry kPeers[] = {
+    {ControlKind::Label, Make<LabelPeer>},
+    {ControlKind::Button, Make<ButtonPeer>},
+    {ControlKind::Option, Make<ButtonPeer>},
+    {ControlKind::CheckBox, Make<ButtonPeer>},
+    {ControlKind::Edit, Make<EditPeer>},
+    {ControlKind::IpAddress, Make<IpAddressPeer>},
+    {ControlKind::RichEdit, Make<RichEditPeer>},
+    {ControlKind::Progress, Make<ProgressPeer>},
+    {ControlKind::AnimPicture, Make<PicturePeer>},
+    {ControlKind::Combo, Make<ComboPeer>},
+    {ControlKind::Grid, Make<GridPeer>},
+    {ControlKind::Tree, Make<TreePeer>},
+};
+
+}  // namespace
+
+std::unique_ptr<NativePeer> MakePeer(ControlKind kind, Frame& frame) {
+  for (const PeerEntry& e : kPeers) {
+    if (e.kind == kind) return e.make(frame);
+  }
+  return nullptr;
+}
+
+void NativePeer::Mirror(Control& c, const Change& change) {
+  switch (change.kind) {
+    case ChangeKind::Text:
+      if (WindowTextOf(hwnd_) != c.Text()) frame_.SetTextQuiet(hwnd_, c.Text());
+      ApplyFont(frame_, c);
+      break;
+    case ChangeKind::Look:
+      ApplyFont(frame_, c);
+      InvalidateRect(hwnd_, nullptr, TRUE);
+      break;
+    default:
+      break;
+  }
+}
+
+std::string NativePeer::NativeText(const Control&) const { return WindowTextOf(hwnd_); }
+
+}  // namespace velmora::ui::win32
