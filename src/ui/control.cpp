@@ -292,4 +292,16 @@ bool ControlGuard::Alive() const {
   return w != nullptr && w->FindControlById(id_) != nullptr;
 }
 
+std::vector<Control*> Subtree(Control* root) {
+  std::vector<Control*> out;
+  std::vector<Control*> stack{root};
+  while (!stack.empty()) {
+    Control* c = stack.back();
+    stack.pop_back();
+    out.push_back(c);
+    for (int i = c->ChildCount() - 1; i >= 0; --i) stack.push_back(c->ChildAt(i));
+  }
+  return out;
+}
+
 }  // namespace velmora::ui

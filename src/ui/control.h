@@ -249,6 +249,9 @@ class Control {
   uintptr_t native_ = 0;
 };
 
+// The control and all its descendants, parents before children, in layout order.
+std::vector<Control*> Subtree(Control* root);
+
 // Tells whether a control is still in its window after handlers ran: a handler may
 // remove the control or destroy the window. Take it before raising a notification.
 class ControlGuard {

@@ -19,19 +19,6 @@ constexpr int kIdCancel = 2;
 
 std::string Upper(std::string_view s) { return text::ToUpper(s); }
 
-// Every control of a subtree, parents before children.
-std::vector<Control*> Subtree(Control* root) {
-  std::vector<Control*> out;
-  std::vector<Control*> stack{root};
-  while (!stack.empty()) {
-    Control* c = stack.back();
-    stack.pop_back();
-    out.push_back(c);
-    for (int i = c->ChildCount() - 1; i >= 0; --i) stack.push_back(c->ChildAt(i));
-  }
-  return out;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------

@@ -33,7 +33,5 @@ inline bool IsSetColor(uint32_t argb) { return argb != 0 && (argb >> 24) != 0; }
 // Whether UTF-8 text holds CJK characters (code points from U+2E80 on).
 bool HasCjk(std::string_view utf8);
 inline HWND H(const Control& c) { return reinterpret_cast<HWND>(c.NativeHandle()); }
-// The control and all its descendants, parents before children, in layout order.
-std::vector<Control*> Subtree(Control* root);
 
 }  // namespace velmora::ui::win32
