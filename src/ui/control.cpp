@@ -65,6 +65,8 @@ void Control::SetVisible(bool visible) {
   visible_ = visible;
   Changed(ChangeKind::Visible);
   NeedLayout();
+  // A hidden control never keeps the focus.
+  if (!visible && window_ != nullptr) window_->FocusMoveOnIfLost();
   if (visible && IsVisible()) {
     // Walk the subtree that has just become visible.
     std::vector<Control*> stack{this};
@@ -90,6 +92,31 @@ void Control::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
   Changed(ChangeKind::Enabled);
+  if (!enabled && window_ != nullptr) window_->FocusMoveOnIfLost();
+}
+
+namespace {
+
+// The layout's tabstop attribute: 1 = "true", 0 = "false", -1 = none (or malformed).
+int TabStopAttr(const Control& c) {
+  bool on = false;
+  const std::string* v = c.Attribute("tabstop");
+  return v != nullptr && ParseBoolAttr(*v, on) ? (on ? 1 : 0) : -1;
+}
+
+}  // namespace
+
+bool Control::IsTabStop() const { return TakesFocus() && TabStopAttr(*this) != 0; }
+
+bool Control::TakesFocus() const {
+  if (TabStopAttr(*this) == 1) return true;
+  static constexpr ControlKind kInputKinds[] = {ControlKind::Button,   ControlKind::Option,    ControlKind::CheckBox,
+                                                ControlKind::Edit,     ControlKind::IpAddress, ControlKind::RichEdit,
+                                                ControlKind::Combo,    ControlKind::Grid,      ControlKind::Tree};
+  for (ControlKind k : kInputKinds) {
+    if (Kind() == k) return true;
+  }
+  return false;
 }
 
 void Control::SetTextColor(uint32_t argb) {

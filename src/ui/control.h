@@ -63,6 +63,7 @@ enum class ChangeKind {
   Nodes,         // tree nodes added, removed, changed
   TextAppended,  // rich edit: RichEdit::LastAppend() was added at the end
   Look,          // colours, font, border, images, other attributes
+  Focus,         // the control got the keyboard focus (Window::FocusedControl)
 };
 
 struct Change {
@@ -120,6 +121,15 @@ class Control {
   bool IsEnabled() const;
   bool OwnEnabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // Whether the control takes keyboard input: buttons, options, check boxes, edits,
+  // IP boxes, rich edits, combo boxes, grids and trees (and any control the layout
+  // marks tabstop="true").
+  bool TakesFocus() const;
+  // Whether Tab stops at it: it takes input and the layout does not say
+  // tabstop="false" (such a control still takes the focus from a click).
+  bool IsTabStop() const;
+  // Whether it can have the focus now: it takes input, is visible and enabled.
+  bool CanFocus() const { return TakesFocus() && IsVisible() && IsEnabled(); }
 
   // Look, kept for the backend. Colours are 0xAARRGGBB; 0 = the default.
   uint32_t TextColor() const { return textColor_; }

@@ -49,6 +49,12 @@ bool Grid::SetColumnWidth(int column, int width) {
   return true;
 }
 
+bool Grid::UserResizeColumn(int column, int width) {
+  if (column < 0 || column >= ColumnCount()) return false;
+  columns_[static_cast<size_t>(column)].width = std::max(1, width);
+  return true;
+}
+
 bool Grid::SetColumnCellType(int column, CellType type) {
   if (column < 0 || column >= ColumnCount()) return false;
   columns_[static_cast<size_t>(column)].type = type;

@@ -56,6 +56,11 @@ class Grid : public Control {
   void RemoveAllColumns();
   bool SetColumnText(int column, std::string_view title);
   bool SetColumnWidth(int column, int width);
+  // The user dragged a column's edge to `width` layout pixels (at least 1): that is
+  // the column's width from now on, kept by every layout pass and column rebuild
+  // (a column that shared the room left no longer does). Raises nothing: the native
+  // grid shows it already.
+  bool UserResizeColumn(int column, int width);
   bool SetColumnCellType(int column, CellType type);
   CellType ColumnCellType(int column) const;
 

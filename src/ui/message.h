@@ -18,6 +18,7 @@ inline constexpr uint32_t kMsgDeviceChange = 0x0219;  // 537
 inline constexpr uint32_t kMsgUser = 0x0400;          // 1024: first private message number
 
 // Virtual keys used by the program.
+inline constexpr int kVkTab = 0x09;
 inline constexpr int kVkShift = 0x10;
 inline constexpr int kVkControl = 0x11;
 inline constexpr int kVkMenu = 0x12;  // Alt

@@ -21,6 +21,8 @@ bool TabLayout::SelectItem(int index) {
   curSel_ = index;
   ApplySelection();
   Changed(ChangeKind::Selection);
+  // Entering a page puts the focus on its first control that takes input.
+  if (Window* w = GetWindow()) w->FocusFirstIn(SelectedItem());
   return true;
 }
 

@@ -77,6 +77,7 @@ bool Window::Build(std::string_view layoutFile, std::string_view xml, bool fromT
   names_.clear();
   ids_.clear();
   groups_.clear();
+  focusId_ = 0;
   layoutFile_ = fromText ? std::string() : std::string(layoutFile);
 
   std::unique_ptr<Control> root;
@@ -151,6 +152,7 @@ void Window::AttachSubtree(Control* control) {
 }
 
 void Window::DetachSubtree(Control* control) {
+  if (!destroying_) FocusMoveOnIfLost(control);
   if (realised_ && !destroying_) toolkit_->GetBackend().ControlRemoving(*control);
   for (Control* c : Subtree(control)) {
     c->OnDetaching();
@@ -245,6 +247,7 @@ void Window::Show(bool show) {
   toolkit_->GetBackend().ShowNativeWindow(*this, show ? ShowCommand::Show : ShowCommand::Hide);
   if (show && !everShown_) {
     everShown_ = true;
+    if (FocusedControl() == nullptr) FocusFirstIn(root_.get());
     PostNotify(root_.get(), NotifyKind::WindowInit);
   }
 }
@@ -496,6 +499,11 @@ bool Window::DefaultHandling(Message& message) {
     if (modal_) EndModal(code);
     else Destroy();
     return true;
+  }
+  // Tab and Shift+Tab move the focus through the window's controls in layout order.
+  if (message.id == kMsgKeyDown && message.wParam == static_cast<uint64_t>(kVkTab) &&
+      !toolkit_->IsKeyDown(kVkControl) && !toolkit_->IsKeyDown(kVkMenu)) {
+    return MoveFocus(!toolkit_->IsKeyDown(kVkShift));
   }
   // A running modal dialog's keys (the main window reacts to no keys of its own).
   if (modal_ && !modalEnded_ && message.id == kMsgKeyDown &&

@@ -123,6 +123,23 @@ class Window {
   }
   Control* FindControlById(ControlId id) const;
   std::vector<Option*> GroupOptions(std::string_view group) const;
+  // Keyboard focus (window_focus.cpp): at most one control of the window that can
+  // take it (Control::CanFocus). The first Show puts it on the window's first such
+  // control in layout order, selecting a TabLayout page on the page's first one;
+  // a focused control that is hidden, disabled or removed hands it on to the next.
+  Control* FocusedControl() const;
+  // False (and no change) when the control cannot take the focus.
+  bool SetFocus(Control* control);
+  // Tab (forward) and Shift+Tab: the next / previous Tab stop in layout order that
+  // can take the focus, wrapping round; false when there is none.
+  bool MoveFocus(bool forward);
+  // The first Tab stop of the subtree that can take the focus gets it; false when
+  // there is none (the focus stays).
+  bool FocusFirstIn(Control* subtree);
+  // For backends: the user put the focus on a control (a click); recorded, not
+  // mirrored back. nullptr = on none of this window's controls.
+  void NoteUserFocus(Control* control);
+
   // Applies a named style of this window's layouts to a control.
   bool ApplyStyle(Control& control, std::string_view styleName);
 
@@ -203,6 +220,12 @@ class Window {
   void ApplyLanguage(Control& control);
   void ApplyLanguageSubtree(Control* control);
   bool DefaultHandling(Message& message);
+  // The focused control can no longer take the focus: the next one in layout order
+  // gets it (skipping the subtree `leaving`, which is about to be removed).
+  void FocusMoveOnIfLost(Control* leaving = nullptr);
+  // Tab stops that can take the focus, in layout order, without the subtree `leaving`.
+  std::vector<Control*> FocusOrder(Control* leaving) const;
+  void GiveFocus(Control* control);
   // Enter / Esc in a modal dialog: presses its default / cancel button; false when it
   // has none.
   bool PressKeyButton(bool enter);
@@ -237,6 +260,7 @@ class Window {
   bool layoutDirty_ = true;
   bool destroying_ = false;
   uint32_t activationMessage_ = 0;
+  ControlId focusId_ = 0;
   void* nativeData_ = nullptr;
 };
 

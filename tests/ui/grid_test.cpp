@@ -224,3 +224,33 @@ TEST_F(GridTest, DisabledOrHiddenGridsTakeNoClicks) {
 
 }  // namespace
 }  // namespace velmora::ui::testing
+
+namespace velmora::ui::testing {
+namespace {
+
+// A column the user widened keeps its width through layout passes and a rebuild of
+// the columns; columns the user left alone keep theirs.
+TEST_F(UiTest, AUserResizedGridColumnKeepsItsWidthThroughLayoutPassesAndRebuilds) {
+  drv.AddResource("Cols.xml", WindowXml(R"(<Grid name="grid_x"><Column text="" width="30" celltype="checkbox"/>
+      <Column text="Model"/><Column text="Port" width="80"/></Grid>)"));
+  Window w;
+  ASSERT_TRUE(w.Create("Cols.xml")) << w.LastError();
+  w.Show();
+  ASSERT_TRUE(drv.ResizeGridColumn("grid_x", 1, 150)) << drv.LastError();
+  auto widths = [&] {
+    std::vector<int> out;
+    for (const Grid::Column& c : drv.ReadGrid("grid_x").columns) out.push_back(c.width);
+    return out;
+  };
+  EXPECT_EQ(widths(), (std::vector<int>{30, 150, 80}));
+  w.SetClientSize(Size{600, 400});  // a layout pass
+  drv.Pump();
+  w.Find<Grid>("grid_x")->SetColumnText(2, "Port name");  // a column change
+  EXPECT_EQ(widths(), (std::vector<int>{30, 150, 80}));
+  EXPECT_FALSE(drv.ResizeGridColumn("grid_x", 3, 10));
+  EXPECT_TRUE(drv.ResizeGridColumn("grid_x", 2, 0));
+  EXPECT_EQ(widths(), (std::vector<int>{30, 150, 1}));  // never narrower than a pixel
+}
+
+}  // namespace
+}  // namespace velmora::ui::testing

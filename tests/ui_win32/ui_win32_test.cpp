@@ -439,6 +439,64 @@ TEST_F(Win32BackendTest, EnterEscAndAltF4EndAModalDialogAsItsButtonsDo) {
   }
 }
 
+// Tab and Shift+Tab sent to the focused window move the native focus in layout
+// order; a click is where Tab goes on from; a hidden control hands the focus on;
+// entering a page focuses its first input control.
+TEST_F(Win32BackendTest, TabMovesTheNativeFocusInLayoutOrderAndAHiddenControlHandsItOn) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Focus.xml", R"(<Window size="300,220" title="Focus"><VerticalLayout name="root">
+    <Button name="btn_a" text="A" height="24"/>
+    <TabLayout name="tabs" height="100">
+      <VerticalLayout name="page_one"><Label name="label_one" text="One" height="20"/><Edit name="text_one" height="24"/>
+        <Combo name="cb_one" height="24"><ComboItem text="x"/></Combo></VerticalLayout>
+      <VerticalLayout name="page_two"><Grid name="grid_two" height="60"><Column text="Row"/></Grid></VerticalLayout>
+    </TabLayout>
+    <Button name="btn_b" text="B" height="24"/>
+  </VerticalLayout></Window>)"));
+  auto hwndOf = [&](const char* name) { return reinterpret_cast<HWND>(Win32Backend::NativeControl(*w.FindControl(name))); };
+  auto nameOf = [&](HWND h) -> std::string {
+    for (const char* n : {"btn_a", "text_one", "cb_one", "grid_two", "btn_b"}) {
+      if (hwndOf(n) == h) return n;
+    }
+    return h == nullptr ? "(none)" : "(other)";
+  };
+  // Tab pressed on the window that has the keyboard, Shift held or not.
+  auto tab = [&](int times, bool shift) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < times; ++i) {
+      BYTE keys[256];
+      GetKeyboardState(keys);
+      keys[VK_SHIFT] = shift ? 0x80 : 0;
+      SetKeyboardState(keys);
+      PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
+      Pump();
+      keys[VK_SHIFT] = 0;
+      SetKeyboardState(keys);
+      seen.push_back(nameOf(GetFocus()));
+    }
+    return seen;
+  };
+  EXPECT_EQ(nameOf(GetFocus()), "btn_a");  // the window's first input control
+  EXPECT_EQ(tab(4, false), (std::vector<std::string>{"text_one", "cb_one", "btn_b", "btn_a"}));
+  EXPECT_EQ(tab(2, true), (std::vector<std::string>{"btn_b", "cb_one"}));
+  // The user clicks into the edit: Tab goes on from there.
+  HWND edit = hwndOf("text_one");
+  PostMessageW(edit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+  PostMessageW(edit, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+  Pump();
+  ASSERT_EQ(nameOf(GetFocus()), "text_one");
+  EXPECT_EQ(tab(1, false), std::vector<std::string>{"cb_one"});
+  // Hiding the focused control moves the focus on.
+  w.FindControl("cb_one")->SetVisible(false);
+  Pump();
+  EXPECT_EQ(nameOf(GetFocus()), "btn_b");
+  // Entering a page.
+  ASSERT_TRUE(w.Find<TabLayout>("tabs")->SelectItem("page_two"));
+  Pump();
+  EXPECT_EQ(nameOf(GetFocus()), "grid_two");
+  EXPECT_EQ(w.FocusedControl(), w.FindControl("grid_two"));
+}
+
 TEST_F(Win32BackendTest, ATimerFiresThroughTheNativeLoopWhenTheClockReachesIt) {
   Window w;
   ASSERT_TRUE(Open(w, "Controls.xml", kControls));

@@ -88,6 +88,8 @@ T* Driver::Input(std::string_view name, Window* window, const char* what) {
     Fail("\"" + std::string(name) + "\" is disabled");
     return nullptr;
   }
+  // The user's click or typing puts the keyboard focus there, as on a screen.
+  window->NoteUserFocus(c);
   return typed;
 }
 
@@ -142,6 +144,14 @@ bool Driver::DoubleClickGridRow(std::string_view name, int row, int column, Wind
   if (g == nullptr) return false;
   if (!g->UserDoubleClickRow(row, column))
     return Fail("\"" + std::string(name) + "\" has no cell " + std::to_string(row) + "," + std::to_string(column));
+  Pump();
+  return true;
+}
+
+bool Driver::ResizeGridColumn(std::string_view name, int column, int width, Window* window) {
+  Grid* g = Input<Grid>(name, window, "a grid");
+  if (g == nullptr) return false;
+  if (!g->UserResizeColumn(column, width)) return Fail("\"" + std::string(name) + "\" has no column " + std::to_string(column));
   Pump();
   return true;
 }
@@ -278,6 +288,7 @@ ControlState Driver::Describe(Control& c, int depth) {
   s.ownVisible = c.OwnVisible();
   s.enabled = c.IsEnabled();
   s.rect = c.GetRect();
+  s.focused = c.GetWindow() != nullptr && c.GetWindow()->FocusedControl() == &c;
   if (auto* o = dynamic_cast<Option*>(&c)) s.checked = o->IsSelected();
   if (auto* m = dynamic_cast<MenuItem*>(&c)) s.checked = m->IsChecked();
   if (auto* p = dynamic_cast<Progress*>(&c)) {
@@ -304,6 +315,13 @@ ControlState Driver::Describe(Control& c, int depth) {
   }
   if (auto* t = dynamic_cast<TreeView*>(&c)) s.count = t->NodeCount();
   return s;
+}
+
+std::string Driver::Focused(Window* window) {
+  Pump();
+  if (window == nullptr) window = ActiveWindow();
+  Control* c = window != nullptr ? window->FocusedControl() : nullptr;
+  return c != nullptr ? c->Name() : std::string();
 }
 
 ControlState Driver::State(std::string_view name, Window* window) {

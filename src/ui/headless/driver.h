@@ -46,6 +46,7 @@ struct ControlState {
   int value = 0;            // progress position; combo / tab current index; anim frame
   int count = 0;            // progress max; combo items; anim frames; rich edit lines; grid rows; tree nodes
   bool playing = false;     // animated picture
+  bool focused = false;     // has the window's keyboard focus
   Rect rect;
 };
 
@@ -99,6 +100,8 @@ class Driver {
   bool RightClickGridRow(std::string_view name, int row, int column = 0, Window* window = nullptr);
   bool DoubleClickGridRow(std::string_view name, int row, int column = 0, Window* window = nullptr);
   bool SelectComboItem(std::string_view name, int index, Window* window = nullptr);
+  // The user drags a grid column's edge to `width` layout pixels.
+  bool ResizeGridColumn(std::string_view name, int column, int width, Window* window = nullptr);
   // A tree node by the texts from the top level, separated by '/'.
   bool ClickTreeNode(std::string_view name, std::string_view path, Window* window = nullptr);
   bool RightClickTreeNode(std::string_view name, std::string_view path, Window* window = nullptr);
@@ -133,6 +136,8 @@ class Driver {
   GridState ReadGrid(std::string_view name, Window* window = nullptr);
   // A tree's nodes in display order (empty for a missing control).
   std::vector<TreeNodeState> ReadTree(std::string_view name, Window* window = nullptr);
+  // The name of the control with the window's keyboard focus ("" for none).
+  std::string Focused(Window* window = nullptr);
   // Every control of the window, parents first.
   std::vector<ControlState> AllControls(Window* window = nullptr);
   // One line per control, indented by depth (for test failure messages).

@@ -34,6 +34,7 @@ struct Win32Backend::Impl {
   std::mutex hookMutex;
   std::function<int(const std::string&, const std::string&, uint32_t)> boxHook;
   std::unordered_map<HWND, Frame*> frames;
+  HWND lastFocus = nullptr;  // the native focus the core last heard of
 
   Toolkit* Tk() const { return Toolkit::Current(); }
   static Frame* Rec(const Window& w) { return static_cast<Frame*>(w.NativeData()); }
@@ -44,6 +45,10 @@ struct Win32Backend::Impl {
   // manager, then the window.
   bool PreTranslate(MSG& m);
   void Handle(MSG& m);
+  // Tells the core where the native focus went (a click, a dialog's own moves) when
+  // it changed since the last look; the control of a focused inner window (an IP
+  // field, a combo's edit) is the control that owns it.
+  void NoteNativeFocus();
 };
 
 // The UI thread's backend (one per process); the window procedures find it here.

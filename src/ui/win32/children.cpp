@@ -65,6 +65,18 @@ void Frame::DestroySubtree(Control& root) {
 }
 
 void Frame::Mirror(Control& c, const Change& change) {
+  if (change.kind == ChangeKind::Focus) {
+    // The core's focused control, or the frame itself when none can take it.
+    // Natively only while the frame is the active window: setting the focus would
+    // activate it (over a running modal dialog); the frame's WM_SETFOCUS hands the
+    // keyboard on when it becomes active.
+    if (GetActiveWindow() != hwnd) return;
+    Control* f = window->FocusedControl();
+    HWND fh = f != nullptr ? H(*f) : nullptr;
+    SetFocus(fh != nullptr ? fh : hwnd);
+    backend.lastFocus = GetFocus();
+    return;
+  }
   if (change.kind == ChangeKind::Visible || change.kind == ChangeKind::Enabled) {
     for (Control* d : Subtree(&c)) {
       HWND dh = H(*d);

@@ -131,6 +131,8 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY: {
       auto* nm = reinterpret_cast<NMHDR*>(lp);
       Control* c = r->ControlOf(nm->hwndFrom);
+      // A list view forwards its header's notifications: they belong to the grid.
+      if (c == nullptr && nm->hwndFrom != nullptr) c = r->ControlOf(GetParent(nm->hwndFrom));
       NativePeer* p = c != nullptr ? r->PeerOf(*c) : nullptr;
       return p != nullptr ? p->OnNotify(*c, nm) : 0;
     }
@@ -170,6 +172,14 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DPICHANGED:
       OnDpiChanged(*r, h, wp, lp);
       return 0;
+    case WM_SETFOCUS:
+      // Activation hands the keyboard to the core's focused control.
+      if (Control* f = w.FocusedControl(); f != nullptr && H(*f) != nullptr && IsWindowVisible(H(*f))) {
+        SetFocus(H(*f));
+        impl->lastFocus = GetFocus();
+        return 0;
+      }
+      break;
     case kMsgLayout:
       r->layoutPosted = false;
       if (w.IsLayoutDirty()) w.UpdateLayout();

@@ -92,10 +92,7 @@ void GridPeer::MirrorSelection(Grid& g) {
   }
 }
 
-void GridPeer::MirrorColumns(Grid& g) {
-  while (SendMessageW(hwnd_, LVM_DELETECOLUMN, 0, 0)) {
-  }
-  checkColumn_ = -1;
+std::vector<int> GridPeer::ColumnWidths(Grid& g) const {
   RECT rc{};
   GetClientRect(hwnd_, &rc);
   int room = rc.right - rc.left;
@@ -106,6 +103,17 @@ void GridPeer::MirrorColumns(Grid& g) {
     else ++shared;
   }
   int share = shared > 0 ? std::max(frame_.Scale(40), (room - fixed) / shared) : 0;
+  std::vector<int> out;
+  for (int i = 0; i < g.ColumnCount(); ++i) out.push_back(g.ColumnAt(i).width > 0 ? frame_.Scale(g.ColumnAt(i).width) : share);
+  return out;
+}
+
+void GridPeer::MirrorColumns(Grid& g) {
+  Quiet q(frame_.backend);
+  while (SendMessageW(hwnd_, LVM_DELETECOLUMN, 0, 0)) {
+  }
+  checkColumn_ = -1;
+  std::vector<int> widths = ColumnWidths(g);
   for (int i = 0; i < g.ColumnCount(); ++i) {
     const Grid::Column& col = g.ColumnAt(i);
     if (col.type == CellType::CheckBox && checkColumn_ < 0) checkColumn_ = i;
@@ -113,7 +121,7 @@ void GridPeer::MirrorColumns(Grid& g) {
     LVCOLUMNW lc{};
     lc.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     lc.pszText = t.data();
-    lc.cx = col.width > 0 ? frame_.Scale(col.width) : share;
+    lc.cx = widths[static_cast<size_t>(i)];
     lc.iSubItem = i;
     SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lc));
   }
@@ -156,11 +164,16 @@ void GridPeer::MirrorRows(Grid& g) {
 }
 
 void GridPeer::Placed(Control& c) {
-  // Columns without a width share the room: shared anew after every layout pass.
+  // Columns without a width share the room: shared anew after every layout pass;
+  // the others (the layout's widths and the user's) stay as they are.
   auto& g = static_cast<Grid&>(c);
-  bool anyShared = false;
-  for (int i = 0; i < g.ColumnCount(); ++i) anyShared = anyShared || g.ColumnAt(i).width == 0;
-  if (anyShared) MirrorColumns(g);
+  std::vector<int> widths = ColumnWidths(g);
+  Quiet q(frame_.backend);
+  for (int i = 0; i < g.ColumnCount(); ++i) {
+    if (g.ColumnAt(i).width > 0) continue;
+    if (SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0) != widths[static_cast<size_t>(i)])
+      SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), MAKELPARAM(widths[static_cast<size_t>(i)], 0));
+  }
 }
 
 bool GridPeer::OnKey(Control& c, const MSG& m) {
@@ -227,6 +240,14 @@ LRESULT GridPeer::OnNotify(Control& c, NMHDR* nm) {
       if (nm->code == NM_CLICK) g.UserClickRow(item + 1, sub);
       else if (nm->code == NM_RCLICK) g.UserRightClickRow(item + 1, sub);
       else g.UserDoubleClickRow(item + 1, sub);
+      return 0;
+    }
+    case HDN_ITEMCHANGEDW:
+    case HDN_ITEMCHANGEDA: {
+      // The user dragged a column's edge (forwarded from the header by the list view).
+      auto* hd = reinterpret_cast<NMHEADERW*>(nm);
+      if (frame_.backend.suppress > 0 || hd->pitem == nullptr || (hd->pitem->mask & HDI_WIDTH) == 0) return 0;
+      g.UserResizeColumn(hd->iItem, std::max(1, MulDiv(hd->pitem->cxy, 96, static_cast<int>(frame_.dpi))));
       return 0;
     }
     case LVN_COLUMNCLICK:

@@ -27,6 +27,8 @@ class GridPeer : public NativePeer {
  private:
   void MirrorSelection(Grid& g);
   void MirrorColumns(Grid& g);
+  // The native widths of the columns: fixed ones scaled, the others sharing the room.
+  std::vector<int> ColumnWidths(Grid& g) const;
   void MirrorRows(Grid& g);
   LRESULT OnDispInfo(Grid& g, NMHDR* nm);
 

@@ -39,12 +39,13 @@ Frame* Win32Backend::Impl::FrameOf(HWND h) {
 }
 
 // Keys go to the focused control's peer first (Enter in a single-line edit is that
-// edit's "return"), then to the core's window (Ctrl+F9 and the like), then to the
-// dialog manager (Tab).
+// edit's "return"), then to the core's window (Ctrl+F9, Tab and Shift+Tab, a
+// dialog's Enter and Esc), then to the dialog manager.
 bool Win32Backend::Impl::PreTranslate(MSG& m) {
   if (m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) return false;
   Frame* r = FrameOf(m.hwnd);
   if (r == nullptr) return false;
+  NoteNativeFocus();
   WindowHandle wh = r->window->Handle();
   Toolkit* tk = Tk();
   if (Control* c = r->ControlOf(m.hwnd)) {
@@ -59,9 +60,22 @@ bool Win32Backend::Impl::PreTranslate(MSG& m) {
 }
 
 void Win32Backend::Impl::Handle(MSG& m) {
-  if (PreTranslate(m)) return;
-  TranslateMessage(&m);
-  DispatchMessageW(&m);
+  if (!PreTranslate(m)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  NoteNativeFocus();
+}
+
+void Win32Backend::Impl::NoteNativeFocus() {
+  HWND f = GetFocus();
+  if (f == lastFocus) return;
+  lastFocus = f;
+  Frame* r = FrameOf(f);
+  if (r == nullptr) return;
+  Control* c = nullptr;
+  for (HWND h = f; h != nullptr && h != r->hwnd && c == nullptr; h = GetParent(h)) c = r->ControlOf(h);
+  r->window->NoteUserFocus(c);
 }
 
 int Win32Backend::RunMessageLoop(Toolkit& toolkit) {
