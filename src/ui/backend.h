@@ -83,6 +83,9 @@ class Backend {
   virtual MenuItem* TrackPopupMenu(Window& owner, Menu& menu, Point screenPoint) = 0;
   // Whether a key is held down now (Ctrl for Ctrl+F9 and the like).
   virtual bool IsKeyDown(int virtualKey) = 0;
+  // The UI thread starts (true) or ends (false) a long piece of work: the busy
+  // cursor shows over the program's windows meanwhile (Toolkit::BusyCursor).
+  virtual void BusyChanged(bool busy) = 0;
   // Width and height of an image file's bytes; false when it does not decode. The
   // default reads PNG, GIF, BMP, JPEG and SVG headers.
   virtual bool MeasureImage(const std::string& path, const std::vector<uint8_t>& bytes, Size& out);

@@ -190,6 +190,54 @@ bool Grid::SetRowUserData(int row, std::string_view data) {
   return true;
 }
 
+bool Grid::SetCellLines(int row, int column, const std::vector<std::string>& lines) {
+  std::string joined;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) joined += '\n';
+    joined += lines[i];
+  }
+  return row >= 1 && SetCellText(row, column, joined);
+}
+
+int Grid::CellLineCount(int row, int column) const {
+  const Cell* c = CellAt(row, column);
+  if (c == nullptr || c->text.empty()) return 0;
+  return 1 + static_cast<int>(std::count(c->text.begin(), c->text.end(), '\n'));
+}
+
+int Grid::RowLineCount(int row) const {
+  int most = 0;
+  for (int c = 0; c < ColumnCount(); ++c) most = std::max(most, CellLineCount(row, c));
+  return most;
+}
+
+void Grid::SetDefaultRowHeight(int height) {
+  rowHeight_ = std::max(0, height);
+  Changed(ChangeKind::Cells);
+}
+
+int Grid::RowHeight(int row) const {
+  const Row* r = RowAt(row);
+  if (r == nullptr) return 0;
+  return r->height > 0 ? r->height : rowHeight_;
+}
+
+bool Grid::SetRowHeight(int row, int height) {
+  Row* r = RowAt(row);
+  if (r == nullptr) return false;
+  height = std::max(0, height);
+  if (r->height != height) {
+    r->height = height;
+    Changed(ChangeKind::Cells, row, -1);
+  }
+  return true;
+}
+
+int Grid::RowExtent(int row, int lineHeight, int padding, int scalePercent) const {
+  int lines = std::max(1, RowLineCount(row));
+  return std::max(RowHeight(row) * scalePercent / 100, lines * lineHeight + 2 * padding);
+}
+
 int64_t Grid::RowTag(int row) const {
   const Row* r = RowAt(row);
   return r != nullptr ? r->tag : 0;
@@ -348,6 +396,11 @@ bool Grid::SetAttribute(std::string_view name, std::string_view value, std::stri
       return false;
     }
     SetVirtual(b);
+  }
+  if (text::EqualsNoCase(name, "itemheight")) {
+    int v = 0;
+    if (!ParseIntAttr(value, v) || v < 0) return BadAttr(error, "itemheight", value, "a non-negative integer");
+    SetDefaultRowHeight(v);
   }
   return Control::SetAttribute(name, value, error);
 }

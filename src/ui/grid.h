@@ -43,6 +43,7 @@ class Grid : public Control {
     std::string userData;
     int64_t tag = 0;
     bool selected = false;
+    int height = 0;  // layout pixels; 0 = the grid's row height
   };
 
   ControlKind Kind() const override { return ControlKind::Grid; }
@@ -84,6 +85,25 @@ class Grid : public Control {
   bool SetCellChecked(int row, int column, bool checked);
   // Every data row's cell in that column unchecked.
   void UncheckAll(int column);
+
+  // Multi-line cells: the values joined by line breaks ("\n"); the text of a cell
+  // with line breaks is shown on that many lines.
+  bool SetCellLines(int row, int column, const std::vector<std::string>& lines);
+  // Lines of a cell's text (0 for an empty or missing cell) and the most of a row.
+  int CellLineCount(int row, int column) const;
+  int RowLineCount(int row) const;
+
+  // Row heights in layout pixels: a row's own (SetRowHeight, 0 = none), else the
+  // grid's (`itemheight` attribute; 0 = as the font gives). Backends show a row at
+  // least this high and high enough for its lines (RowExtent).
+  int DefaultRowHeight() const { return rowHeight_; }
+  void SetDefaultRowHeight(int height);
+  int RowHeight(int row) const;
+  bool SetRowHeight(int row, int height);
+  // The height a row needs when a line of text is `lineHeight` high (with `padding`
+  // above and below the lines); both in the caller's pixels, as is `scalePercent`
+  // applied to the layout heights.
+  int RowExtent(int row, int lineHeight, int padding, int scalePercent = 100) const;
 
   const std::string& RowUserData(int row) const;
   bool SetRowUserData(int row, std::string_view data);
@@ -149,6 +169,7 @@ class Grid : public Control {
   std::vector<Column> columns_;
   std::vector<Row> rows_;
   int currentRow_ = -1;
+  int rowHeight_ = 0;
   bool virtual_ = false;
   bool needsDraw_ = false;
 };

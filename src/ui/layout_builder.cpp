@@ -197,6 +197,13 @@ std::unique_ptr<Control> LayoutBuilder::BuildDocument(const Source& src, bool to
           return nullptr;
         }
         window_->size_ = s;
+      } else if (n == "mininfo") {
+        Size s;
+        if (!ParseSizeAttr(a.value(), s) || s.cx < 0 || s.cy < 0) {
+          error = Where(src, rootEl) + ": <Window> attribute \"mininfo\": bad value \"" + a.value() +
+                  "\" (cx,cy expected)";
+          return nullptr;
+        }
       } else if (n == "title") {
         window_->title_ = a.value();
       }

@@ -397,6 +397,15 @@ std::string Toolkit::PopupMenu(Window& owner, std::string_view layoutFile, Point
 
 int Toolkit::Run() { return backend_.RunMessageLoop(*this); }
 
+void Toolkit::BeginBusy() {
+  if (busy_++ == 0) backend_.BusyChanged(true);
+}
+
+void Toolkit::EndBusy() {
+  if (busy_ == 0) return;
+  if (--busy_ == 0) backend_.BusyChanged(false);
+}
+
 void Toolkit::Warn(std::string warning) {
   std::lock_guard lock(warningsMutex_);
   warnings_.push_back(std::move(warning));

@@ -122,6 +122,26 @@ class Toolkit {
   // Whether a key is held down now (Ctrl for Ctrl+F9); UI thread.
   bool IsKeyDown(int virtualKey) { return backend_.IsKeyDown(virtualKey); }
 
+  // The UI thread does long work: the busy cursor shows from the first Begin to the
+  // last End (scopes nest); UI thread. BusyCursor is the scoped form.
+  void BeginBusy();
+  void EndBusy();
+  bool IsBusy() const { return busy_ > 0; }
+  class BusyCursor {
+   public:
+    BusyCursor() : toolkit_(Current()) {
+      if (toolkit_ != nullptr) toolkit_->BeginBusy();
+    }
+    ~BusyCursor() {
+      if (toolkit_ != nullptr) toolkit_->EndBusy();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+   private:
+    Toolkit* toolkit_;
+  };
+
   // The program's message loop (returns the quit code).
   int Run();
 
@@ -192,6 +212,7 @@ class Toolkit {
   bool quit_ = false;
   int exitCode_ = 0;
   bool closing_ = false;
+  int busy_ = 0;
 
   std::vector<Timer> timers_;
   uint64_t timerSeq_ = 0;

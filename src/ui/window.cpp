@@ -15,8 +15,6 @@ namespace velmora::ui {
 
 namespace {
 
-constexpr int kIdCancel = 2;
-
 std::string Upper(std::string_view s) { return text::ToUpper(s); }
 
 }  // namespace
@@ -104,6 +102,7 @@ bool Window::Build(std::string_view layoutFile, std::string_view xml, bool fromT
   modalResult_ = 0;
   layoutDirty_ = true;
   AttachSubtree(root_.get());
+  ShowStateButtons();
   handle_ = toolkit_->RegisterWindow(this);
 
   std::string backendError;
@@ -252,37 +251,6 @@ void Window::Show(bool show) {
   }
 }
 
-void Window::Minimize() {
-  if (handle_ == 0 || minimized_) return;
-  minimized_ = true;
-  toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Minimize);
-  // A running modal dialog takes its owner with it (the owner cannot be used anyway).
-  if (modal_ && !modalEnded_ && owner_ != nullptr) owner_->Minimize();
-}
-
-void Window::Maximize() {
-  if (handle_ == 0) return;
-  maximized_ = true;
-  minimized_ = false;
-  toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Maximize);
-}
-
-void Window::Restore() {
-  if (handle_ == 0) return;
-  bool wasMinimized = minimized_;
-  if (minimized_) minimized_ = false;
-  else maximized_ = false;
-  toolkit_->GetBackend().ShowNativeWindow(*this, ShowCommand::Restore);
-  if (!wasMinimized) return;
-  // Restoring either of a modal dialog and its owner restores both.
-  WindowHandle self = handle_;
-  if (modal_ && !modalEnded_ && owner_ != nullptr && owner_->IsMinimized()) owner_->Restore();
-  for (Window* w : toolkit_->Windows()) {
-    if (toolkit_->FromHandle(self) != this) return;
-    if (w != this && w->owner_ == this && w->modal_ && !w->modalEnded_ && w->minimized_) w->Restore();
-  }
-}
-
 void Window::Activate() {
   if (handle_ == 0) return;
   if (!shown_) Show(true);
@@ -399,21 +367,6 @@ void Window::KillTimers(Control* control) {
 
 // ---------------------------------------------------------------------------------
 // Notifications and messages
-
-bool Window::HandleTitleButton(const Notify& n) {
-  if (n.SenderIs("windowclosebtn")) {
-    Close(kIdCancel);
-  } else if (n.SenderIs("windowminbtn")) {
-    Minimize();
-  } else if (n.SenderIs("windowmaxbtn")) {
-    Maximize();
-  } else if (n.SenderIs("windowrestorebtn")) {
-    Restore();
-  } else {
-    return false;
-  }
-  return true;
-}
 
 void Window::SendNotify(const Notify& notify) {
   Notify n = notify;

@@ -108,6 +108,11 @@ class Window {
   void SetTitle(std::string_view title);
   Size ClientSize() const { return size_; }
   void SetClientSize(Size size);
+  // Windows that can be resized (the layout gives `sizebox`) are never made smaller
+  // than this client size in layout pixels: the layout's `mininfo`, else what the
+  // control tree needs (ui/min_size.h).
+  bool IsResizable() const { return WindowAttribute("sizebox") != nullptr; }
+  Size MinimumSize() const;
   // Attributes of the layout's Window element (size, caption, sizebox, ...).
   const std::string* WindowAttribute(std::string_view name) const;
   const std::vector<std::pair<std::string, std::string>>& WindowAttributes() const { return windowAttrs_; }
@@ -229,6 +234,9 @@ class Window {
   // Enter / Esc in a modal dialog: presses its default / cancel button; false when it
   // has none.
   bool PressKeyButton(bool enter);
+  // The title bar's "windowmaxbtn" shows while the window is not maximised and
+  // "windowrestorebtn" while it is (when the layout has both).
+  void ShowStateButtons();
 
   Toolkit* toolkit_ = nullptr;
   WindowHandle handle_ = 0;

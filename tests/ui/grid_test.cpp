@@ -254,3 +254,38 @@ TEST_F(UiTest, AUserResizedGridColumnKeepsItsWidthThroughLayoutPassesAndRebuilds
 
 }  // namespace
 }  // namespace velmora::ui::testing
+
+namespace velmora::ui::testing {
+namespace {
+
+// The inspectors' tall rows: a value list in one cell, rows of their own height and
+// the grid's; what a backend needs to make each row tall enough.
+TEST_F(UiTest, MultiLineCellsAndRowHeightsGiveEachRowItsExtent) {
+  drv.AddResource("Tall.xml", WindowXml(R"(<Grid name="grid_x" itemheight="20"><Column text="Name"/><Column text="Value"/></Grid>)"));
+  Window w;
+  ASSERT_TRUE(w.Create("Tall.xml")) << w.LastError();
+  auto& g = *w.Find<Grid>("grid_x");
+  for (int i = 0; i < 3; ++i) g.AppendRow();
+  ASSERT_TRUE(g.SetCellLines(1, 1, {"USB001", "COM3", "IP_10.0.0.5"}));
+  ASSERT_TRUE(g.SetCellText(2, 0, "Driver"));
+  ASSERT_TRUE(g.SetRowHeight(3, 48));
+  EXPECT_FALSE(g.SetRowHeight(4, 10));
+  EXPECT_FALSE(g.SetCellLines(0, 1, {"a", "b"}));  // the header has one line
+  EXPECT_EQ(drv.ReadGrid("grid_x").Text(1, 1), "USB001\nCOM3\nIP_10.0.0.5");
+  struct Want {
+    int row, lines, height, extent;  // extent with 16-pixel lines, 2 pixels padding, at 150 %
+  };
+  for (const Want& x : {Want{1, 3, 20, 52}, Want{2, 1, 20, 30}, Want{3, 0, 48, 72}}) {
+    EXPECT_EQ(g.RowLineCount(x.row), x.lines) << x.row;
+    EXPECT_EQ(g.RowHeight(x.row), x.height) << x.row;
+    EXPECT_EQ(drv.ReadGrid("grid_x").rows[static_cast<size_t>(x.row - 1)].height, x.height) << x.row;
+    EXPECT_EQ(g.RowExtent(x.row, 16, 2, 150), x.extent) << x.row;
+  }
+  std::string error;
+  Grid bad;
+  EXPECT_FALSE(bad.SetAttribute("itemheight", "-3", &error));
+  EXPECT_NE(error.find("itemheight"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::ui::testing

@@ -497,6 +497,61 @@ TEST_F(Win32BackendTest, TabMovesTheNativeFocusInLayoutOrderAndAHiddenControlHan
   EXPECT_EQ(w.FocusedControl(), w.FindControl("grid_two"));
 }
 
+// A column edge the user dragged: the header's change reaches the core through the
+// list view, and the width stays through the next layout pass.
+TEST_F(Win32BackendTest, AColumnTheUserWidenedKeepsItsWidthThroughALayoutPass) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  auto& g = Get<Grid>(w, "grid_printers");
+  HWND list = reinterpret_cast<HWND>(Win32Backend::NativeControl(g));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  ASSERT_NE(header, nullptr);
+  const int s = backend_.ScalePercent(w);
+  HDITEMW hi{};
+  hi.mask = HDI_WIDTH;
+  hi.cxy = 150 * s / 100;
+  SendMessageW(header, HDM_SETITEMW, 1, reinterpret_cast<LPARAM>(&hi));
+  Pump();
+  EXPECT_EQ(g.ColumnAt(1).width, 150);
+  w.SetClientSize(Size{520, 560});  // a layout pass, the grid wider
+  Pump();
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), 150 * s / 100);
+  EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 30 * s / 100);
+}
+
+// Tall rows: a cell of three lines and a row of its own height make the list view's
+// rows tall enough for them (the list view has one height for all its rows), and the
+// cell keeps its line breaks.
+TEST_F(Win32BackendTest, ListViewRowsAreTallEnoughForMultiLineCellsAndRowHeights) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  auto& g = Get<Grid>(w, "grid_printers");
+  HWND list = reinterpret_cast<HWND>(Win32Backend::NativeControl(g));
+  auto itemHeight = [&] {
+    RECT rc{};
+    rc.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc));
+    return static_cast<int>(rc.bottom - rc.top);
+  };
+  g.SetCellText(g.AppendRow(), 1, "VL-430T");
+  g.AppendRow();
+  Pump();
+  const int oneLine = itemHeight();
+  g.SetCellLines(2, 1, {"USB001", "COM3", "IP_10.0.0.5"});
+  Pump();
+  EXPECT_GE(itemHeight(), 3 * (oneLine - 4)) << "one line: " << oneLine;
+  EXPECT_EQ(backend_.NativeCellText(g, 2, 1), "USB001\nCOM3\nIP_10.0.0.5");
+  // Back to one line: the rows shrink again once the grid's rows change.
+  g.SetCellText(2, 1, "USB001");
+  g.DeleteRow(1);
+  Pump();
+  EXPECT_EQ(itemHeight(), oneLine);
+  const int s = backend_.ScalePercent(w);
+  g.SetRowHeight(1, 60);
+  Pump();
+  EXPECT_GE(itemHeight(), 60 * s / 100);
+}
+
 TEST_F(Win32BackendTest, ATimerFiresThroughTheNativeLoopWhenTheClockReachesIt) {
   Window w;
   ASSERT_TRUE(Open(w, "Controls.xml", kControls));

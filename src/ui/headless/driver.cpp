@@ -366,6 +366,7 @@ GridState Driver::ReadGrid(std::string_view name, Window* window) {
     row.userData = g->RowUserData(r);
     row.tag = g->RowTag(r);
     row.selected = g->IsRowSelected(r);
+    row.height = g->RowHeight(r);
     s.rows.push_back(std::move(row));
   }
   return s;

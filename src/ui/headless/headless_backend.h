@@ -59,6 +59,7 @@ class HeadlessBackend : public Backend {
   uintptr_t NativeHandle(const Window& window) const override;
   MenuItem* TrackPopupMenu(Window& owner, Menu& menu, Point screenPoint) override;
   bool IsKeyDown(int virtualKey) override;
+  void BusyChanged(bool busy) override { busyChanges_.push_back(busy); }
 
   // The loop: posted items, then a paint pass (layouts, virtual grid rows), until
   // nothing is left. Returns how many items and draws ran.
@@ -88,6 +89,8 @@ class HeadlessBackend : public Backend {
   std::chrono::milliseconds Watchdog() const { return watchdog_; }
   // The next CreateNativeWindow fails (to test the core's clean-up).
   void FailNextCreate(std::string error) { failNextCreate_ = std::move(error); }
+  // The busy cursor's changes in turn (true: shown, false: gone).
+  const std::vector<bool>& BusyChanges() const { return busyChanges_; }
   // How many changes the core reported (for tests that check a mirror stays fed).
   size_t ChangeCount() const { return changes_; }
   std::optional<uint64_t> NextTimerDue() const { return nextDue_; }
@@ -112,6 +115,7 @@ class HeadlessBackend : public Backend {
   std::chrono::milliseconds watchdog_{5000};
   std::string failNextCreate_;
   size_t changes_ = 0;
+  std::vector<bool> busyChanges_;
   std::optional<uint64_t> nextDue_;
 };
 

@@ -35,6 +35,7 @@ struct Win32Backend::Impl {
   std::function<int(const std::string&, const std::string&, uint32_t)> boxHook;
   std::unordered_map<HWND, Frame*> frames;
   HWND lastFocus = nullptr;  // the native focus the core last heard of
+  bool busy = false;         // the UI thread works: the wait cursor over every frame
 
   Toolkit* Tk() const { return Toolkit::Current(); }
   static Frame* Rec(const Window& w) { return static_cast<Frame*>(w.NativeData()); }

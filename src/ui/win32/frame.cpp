@@ -172,6 +172,27 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DPICHANGED:
       OnDpiChanged(*r, h, wp, lp);
       return 0;
+    case WM_SETCURSOR:
+      // While the UI thread works, the wait cursor over the whole window (children
+      // ask their parent first).
+      if (impl->busy) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
+    case WM_GETMINMAXINFO:
+      // A window that can be resized is never smaller than its layout needs.
+      if (w.IsResizable()) {
+        Size m = w.MinimumSize();
+        RECT rc{0, 0, r->Scale(m.cx), r->Scale(m.cy)};
+        AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+        auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
+        mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, rc.right - rc.left);
+        mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, rc.bottom - rc.top);
+        return 0;
+      }
+      break;
     case WM_SETFOCUS:
       // Activation hands the keyboard to the core's focused control.
       if (Control* f = w.FocusedControl(); f != nullptr && H(*f) != nullptr && IsWindowVisible(H(*f))) {
@@ -298,6 +319,20 @@ void Win32Backend::ShowNativeWindow(Window& window, ShowCommand command) {
       ShowWindow(rec->hwnd, IsIconic(rec->hwnd) ? SW_RESTORE : SW_SHOW);
       SetForegroundWindow(rec->hwnd);
       break;
+  }
+}
+
+void Win32Backend::BusyChanged(bool busy) {
+  impl_->busy = busy;
+  SetCursor(LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+  if (busy) return;
+  // The pointer's own cursor again where it is now (an edit's I-beam, a sizing edge).
+  POINT p{};
+  GetCursorPos(&p);
+  HWND under = WindowFromPoint(p);
+  if (under != nullptr && impl_->FrameOf(under) != nullptr) {
+    LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+    SendMessageW(under, WM_SETCURSOR, reinterpret_cast<WPARAM>(under), MAKELPARAM(hit, WM_MOUSEMOVE));
   }
 }
 

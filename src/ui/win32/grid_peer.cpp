@@ -15,6 +15,10 @@ constexpr DWORD kExStyles = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
 
 }  // namespace
 
+GridPeer::~GridPeer() {
+  if (heightList_ != nullptr) ImageList_Destroy(heightList_);
+}
+
 NativeSpec GridPeer::Spec(Control& c) {
   auto& g = static_cast<Grid&>(c);
   DWORD style = WS_TABSTOP | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SINGLESEL;
@@ -28,6 +32,7 @@ void GridPeer::Created(Control& c) {
   SendMessageW(hwnd_, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
   MirrorColumns(g);
   MirrorRows(g);
+  MeasureRows(g, 0, 0);
 }
 
 void GridPeer::Mirror(Control& c, const Change& change) {
@@ -39,16 +44,23 @@ void GridPeer::Mirror(Control& c, const Change& change) {
       break;
     case ChangeKind::Columns:
       MirrorColumns(g);
+      MeasureRows(g, 0, 0);
       break;
-    case ChangeKind::Rows:
+    case ChangeKind::Rows: {
+      int had = static_cast<int>(SendMessageW(hwnd_, LVM_GETITEMCOUNT, 0, 0));
       MirrorRows(g);
+      // Rows gone or emptied may have been the tallest; added rows are empty.
+      if (g.DataRowCount() < had || g.IsVirtual()) MeasureRows(g, 0, 0);
       break;
+    }
     case ChangeKind::Cells:
       if (change.row >= 1) {
+        MeasureRows(g, change.row, change.row);
         SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(change.row - 1), static_cast<LPARAM>(change.row - 1));
       } else if (change.row == 0) {
         MirrorColumns(g);
       } else {
+        MeasureRows(g, 0, 0);
         InvalidateRect(hwnd_, nullptr, FALSE);
       }
       break;
@@ -176,6 +188,64 @@ void GridPeer::Placed(Control& c) {
   }
 }
 
+void GridPeer::MeasureRows(Grid& g, int first, int last) {
+  HDC dc = GetDC(hwnd_);
+  auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  TEXTMETRICW tm{};
+  GetTextMetricsW(dc, &tm);
+  if (old != nullptr) SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  const int line = static_cast<int>(tm.tmHeight);
+  const int padding = frame_.Scale(2);
+  const int scale = MulDiv(100, static_cast<int>(frame_.dpi), 96);
+  int tallest = tallest_;
+  if (first < 1) {
+    tallest = 0;
+    first = 1;
+    last = g.DataRowCount();
+  }
+  for (int row = first; row <= last && row <= g.DataRowCount(); ++row) tallest = std::max(tallest, g.RowExtent(row, line, padding, scale));
+  // One line with the padding is the list view's own height: no image list needed.
+  if (tallest <= line + 2 * padding) tallest = 0;
+  if (tallest == tallest_) return;
+  tallest_ = tallest;
+  HIMAGELIST next = tallest > 0 ? ImageList_Create(1, tallest, ILC_COLOR32, 0, 1) : nullptr;
+  Quiet q(frame_.backend);
+  auto prev = reinterpret_cast<HIMAGELIST>(SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(next)));
+  if (prev != nullptr && prev == heightList_) ImageList_Destroy(prev);
+  heightList_ = next;
+  InvalidateRect(hwnd_, nullptr, TRUE);
+}
+
+bool GridPeer::DrawLines(Grid& g, NMLVCUSTOMDRAW* cd) {
+  int item = static_cast<int>(cd->nmcd.dwItemSpec);
+  int sub = cd->iSubItem;
+  if (sub == checkColumn_) return false;
+  std::string text = g.CellText(item + 1, sub);
+  if (text.find('\n') == std::string::npos) return false;
+  RECT rc{};
+  rc.top = sub;
+  rc.left = LVIR_LABEL;
+  if (!SendMessageW(hwnd_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&rc))) return false;
+  HDC dc = cd->nmcd.hdc;
+  bool selected = (SendMessageW(hwnd_, LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+  bool focused = GetFocus() == hwnd_;
+  int back = selected ? (focused ? COLOR_HIGHLIGHT : COLOR_BTNFACE) : COLOR_WINDOW;
+  FillRect(dc, &rc, GetSysColorBrush(back));
+  uint32_t color = g.CellColor(item + 1, sub);
+  if (color == 0) color = g.TextColor();
+  COLORREF fore = selected && focused ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                      : (color != 0 ? FromArgb(color) : GetSysColor(COLOR_WINDOWTEXT));
+  SetTextColor(dc, fore);
+  SetBkMode(dc, TRANSPARENT);
+  rc.left += frame_.Scale(sub == 0 ? 2 : 6);
+  rc.top += frame_.Scale(2);
+  std::wstring w = Wide(text);
+  DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &rc, DT_NOPREFIX | DT_LEFT | DT_TOP);
+  return true;
+}
+
 bool GridPeer::OnKey(Control& c, const MSG& m) {
   // The core moves the current row (and raises the click a mouse would); the list
   // view then shows it. The native list never moves on its own, so the two agree.
@@ -262,6 +332,7 @@ LRESULT GridPeer::OnNotify(Control& c, NMHDR* nm) {
         uint32_t color = g.CellColor(row, cd->iSubItem);
         if (color == 0) color = g.TextColor();
         cd->clrText = color != 0 ? FromArgb(color) : GetSysColor(COLOR_WINDOWTEXT);
+        if (DrawLines(g, cd)) return CDRF_SKIPDEFAULT;
         return CDRF_NEWFONT;
       }
       return CDRF_DODEFAULT;

@@ -16,6 +16,7 @@ namespace velmora::ui::win32 {
 class GridPeer : public NativePeer {
  public:
   using NativePeer::NativePeer;
+  ~GridPeer() override;
   NativeSpec Spec(Control& c) override;
   void Created(Control& c) override;
   void Mirror(Control& c, const Change& change) override;
@@ -31,9 +32,17 @@ class GridPeer : public NativePeer {
   std::vector<int> ColumnWidths(Grid& g) const;
   void MirrorRows(Grid& g);
   LRESULT OnDispInfo(Grid& g, NMHDR* nm);
+  // Rows as tall as the tallest row needs (the list view has one item height):
+  // rows first..last are measured (all of them, forgetting the tallest so far, when
+  // first < 1); the height is applied when it changed.
+  void MeasureRows(Grid& g, int first, int last);
+  // A cell whose text has line breaks, drawn by the backend; false: the list view's.
+  bool DrawLines(Grid& g, NMLVCUSTOMDRAW* cd);
 
   std::vector<char> drawn_;  // virtual rows filled since the last Rows change
   int checkColumn_ = -1;
+  int tallest_ = 0;                    // native pixels; 0 = the list view's own height
+  HIMAGELIST heightList_ = nullptr;    // an empty image list that sets the item height
 };
 
 }  // namespace velmora::ui::win32

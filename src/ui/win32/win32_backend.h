@@ -58,6 +58,7 @@ class Win32Backend : public Backend {
   uintptr_t NativeHandle(const Window& window) const override;
   MenuItem* TrackPopupMenu(Window& owner, Menu& menu, Point screenPoint) override;
   bool IsKeyDown(int virtualKey) override;
+  void BusyChanged(bool busy) override;
   bool MeasureImage(const std::string& path, const std::vector<uint8_t>& bytes, Size& out) override;
 
   // Handles the native messages waiting now (never blocks); returns how many.

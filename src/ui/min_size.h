@@ -1,0 +1,18 @@
+// min_size.h: the smallest room a control tree needs, for windows that can be resized
+// (Window::MinimumSize).
+#pragma once
+
+#include "ui/control.h"
+#include "ui/geometry.h"
+
+namespace velmora::ui {
+
+// The smallest size a control needs in layout pixels: a fixed size, else its minimum;
+// a horizontal layout the sum of its children's widths (with their paddings, the child
+// padding and its inset) and the largest height, a vertical layout the same turned;
+// a tab layout and other containers the largest of their children (every page counts,
+// so switching pages never needs more room); a table layout its columns side by side.
+// Hidden children of flow layouts and floating children take no room.
+Size MinimumSize(const Control& control);
+
+}  // namespace velmora::ui
