@@ -199,6 +199,7 @@ add_custom_command(OUTPUT "${_builder}"
 # Build-time folders of the package root name their producing step's output here.
 set(VELMORA_PACKAGE_ROOT_DEPS "")
 include("${CMAKE_SOURCE_DIR}/tools/lang_builder/LangBuilder.cmake")
+include("${CMAKE_SOURCE_DIR}/cmake/SvgImages.cmake")
 
 # --- The driver set -----------------------------------------------------------------
 if(VELMORA_DRIVER_SET)

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/native_window.h"
+
 namespace velmora::base {
 
 struct ProcessState {
@@ -17,7 +19,7 @@ struct ProcessState {
   // brand.
   std::string profileName;
   // The main window (0 while there is none): the owner of message boxes.
-  uintptr_t mainWindow = 0;
+  platform::NativeWindow mainWindow = platform::kNoOwner;
 };
 
 ProcessState& TheProcessState();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/native_window.h"
 #include "ui/control.h"
 #include "ui/geometry.h"
 
@@ -49,7 +50,7 @@ class Backend {
   virtual void CenterNativeWindow(Window& window) = 0;
   // Any thread: the system's handle of a realised window (the HWND on Windows), for
   // calls that take an owner window outside the toolkit; 0 when it has none.
-  virtual uintptr_t NativeHandle(const Window& window) const = 0;
+  virtual platform::NativeWindow NativeHandle(const Window& window) const = 0;
 
   // Controls of a realised window. ControlAdded: a subtree joined after creation
   // (every control in it is new to the backend). ControlRemoving: a subtree is about

@@ -226,15 +226,26 @@ bool Control::SetAttribute(std::string_view rawName, std::string_view value, std
     if (!ParseRectAttr(value, r)) return BadAttr(error, name, value, "left,top,right,bottom");
     floatPos_ = r;
     NeedLayout();
-  } else if (name == "textcolor" || name == "bkcolor" || name == "bordercolor") {
+  } else if (name == "textcolor" || name == "bkcolor") {
     uint32_t c = 0;
     if (!ParseColorAttr(value, c)) return BadAttr(error, name, value, "a colour #AARRGGBB");
     if (name == "textcolor") SetTextColor(c);
     if (name == "bkcolor") SetBkColor(c);
-  } else if (name == "font" || name == "bordersize") {
+  } else if (name == "font") {
     int v = 0;
     if (!ParseIntAttr(value, v)) return BadAttr(error, name, value, "an integer");
-    if (name == "font") SetFont(v);
+    SetFont(v);
+  } else if (name.ends_with("image") || name == "bordercolor" || name == "bordersize") {
+    // Images (bkimage, foreimage, normalimage, ...) and borders are the backend's to
+    // draw: a change repaints.
+    if (name == "bordercolor") {
+      uint32_t c = 0;
+      if (!ParseColorAttr(value, c)) return BadAttr(error, name, value, "a colour #AARRGGBB");
+    } else if (name == "bordersize") {
+      int v = 0;
+      if (!ParseIntAttr(value, v)) return BadAttr(error, name, value, "an integer");
+    }
+    Changed(ChangeKind::Look);
   } else if (name == "style") {
     if (window_ != nullptr) {
       if (!window_->ApplyStyle(*this, value)) {

@@ -1,12 +1,18 @@
 // A form (see form.h).
 #include "ui/form.h"
 
+#include "ui/toolkit.h"
 #include "ui/window.h"
 
 namespace velmora::ui {
 
 Form::~Form() {
   if (window_ != nullptr) window_->RemoveForm(this);
+}
+
+platform::NativeWindow Form::OwnerWindow() const {
+  if (window_ == nullptr || !window_->IsRealised() || window_->GetToolkit() == nullptr) return platform::kNoOwner;
+  return window_->GetToolkit()->NativeHandle(*window_);
 }
 
 void Form::Dispatch(const Notify& n) {

@@ -1,6 +1,7 @@
 // form.h: what handles a window's notifications and messages (pages, dialogs).
 #pragma once
 
+#include "platform/native_window.h"
 #include "ui/message.h"
 #include "ui/notify.h"
 
@@ -35,6 +36,11 @@ class Form {
   virtual void OnOtherNotify(const Notify&) {}
 
   Window* GetWindow() const { return window_; }
+  // The owner to hand a dialog the system shows for this page (a port monitor's
+  // dialog, the printer's properties, a message box): its window's native handle,
+  // opaque to the page (only the Windows adapters make an HWND of it);
+  // platform::kNoOwner outside a realised window.
+  platform::NativeWindow OwnerWindow() const;
   // Calls the handler for the notification's kind.
   void Dispatch(const Notify& notify);
 

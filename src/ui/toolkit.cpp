@@ -251,6 +251,7 @@ void Toolkit::DispatchItem(Item& item) {
       break;
     case Item::Kind::Task:
       if (item.task) item.task(*w);
+      if (item.send) item.send->Complete(0);
       break;
     case Item::Kind::Notify: {
       Control* sender = w->FindControlById(item.sender);
@@ -366,10 +367,44 @@ void Toolkit::TimersChanged() { backend_.TimersChanged(NextTimerDue()); }
 // Boxes, menus, loop, warnings
 
 int Toolkit::MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags) {
-  return backend_.MessageBox(owner, text, caption, flags);
+  if (IsUiThread()) return backend_.MessageBox(owner, text, caption, flags);
+  return MessageBox(owner != nullptr ? owner->Handle() : 0, text, caption, flags);
 }
 
-uintptr_t Toolkit::NativeHandle(const Window& window) const { return backend_.NativeHandle(window); }
+int Toolkit::MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t flags) {
+  if (IsUiThread() || owner == 0) {
+    Window* w = IsUiThread() ? FromHandle(owner) : nullptr;
+    return backend_.MessageBox(w, text, caption, flags);
+  }
+  // Off the UI thread: the box runs there, owned by its window; this thread waits.
+  struct Answer {
+    bool shown = false;
+    int id = 0;
+  };
+  auto answer = std::make_shared<Answer>();
+  auto slot = std::make_shared<SendSlot>();
+  Item item;
+  item.kind = Item::Kind::Task;
+  item.target = owner;
+  item.send = slot;
+  item.task = [this, answer, text, caption, flags](Window& w) {
+    answer->id = backend_.MessageBox(&w, text, caption, flags);
+    answer->shown = true;
+  };
+  if (Enqueue(std::move(item))) {
+    std::unique_lock lock(slot->mutex);
+    slot->cv.wait(lock, [&] { return slot->done; });
+  }
+  if (answer->shown) return answer->id;
+  {
+    std::lock_guard lock(queueMutex_);
+    if (closing_) return 0;  // the toolkit ends: no box any more
+  }
+  // The owner went away first: the text still reaches the user.
+  return backend_.MessageBox(nullptr, text, caption, flags);
+}
+
+platform::NativeWindow Toolkit::NativeHandle(const Window& window) const { return backend_.NativeHandle(window); }
 
 std::string Toolkit::PopupMenu(Window& owner, std::string_view layoutFile, Point screenPoint) {
   LayoutBuilder builder(*this, nullptr);

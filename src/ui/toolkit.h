@@ -110,10 +110,15 @@ class Toolkit {
   // Fires every timer due by now, earliest first, each at most once; returns how many.
   size_t RunDueTimers();
 
-  // Any thread: a message box through the backend.
+  // Any thread: a message box owned by `owner` (nullptr / 0: none), through the
+  // backend. From another thread the box is opened on the UI thread, owned by the
+  // window there (so it never opens behind it), while the calling thread waits for
+  // the answer — the rule of Send applies: the UI thread must not wait for that
+  // thread meanwhile. An owner gone before its turn: the box is shown without one.
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags);
+  int MessageBox(WindowHandle owner, const std::string& text, const std::string& caption, uint32_t flags);
   // The system's handle of a realised window (Backend::NativeHandle); any thread.
-  uintptr_t NativeHandle(const Window& window) const;
+  platform::NativeWindow NativeHandle(const Window& window) const;
   // Builds the menu layout, shows it and, when an item is chosen, sends the
   // "menu" notification (sender: the item) to the owner's forms and the owner.
   // Returns the chosen item's name ("" when dismissed or when the layout is bad).

@@ -150,6 +150,33 @@ TEST_F(ThreadTest, TasksRunOnTheUiThreadWithTheWindow) {
   EXPECT_FALSE(w.Find<Grid>("grid_info")->OwnVisible());
 }
 
+// A worker's message box opens on the UI thread owned by the window it names, so it
+// cannot open behind it; an owner that is gone leaves the box without one.
+TEST_F(ThreadTest, AWorkersMessageBoxOpensOnTheUiThreadOwnedByItsWindow) {
+  Toolkit& tk = drv.toolkit();
+  drv.AnswerNextMessageBox(platform::kIdYes);
+  std::atomic<int> answer{-1};
+  std::thread worker([&] { answer = tk.MessageBox(&w, "Install the driver?", "Velmora", 0x24); });
+  ASSERT_TRUE(drv.PumpUntil([&] { return answer != -1; }));
+  worker.join();
+  EXPECT_EQ(answer, platform::kIdYes);
+  std::vector<headless::MessageBoxRecord> boxes = drv.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].owner, w.Handle());
+  EXPECT_TRUE(boxes[0].onUiThread);
+  EXPECT_EQ(boxes[0].text, "Install the driver?");
+
+  WindowHandle gone = w.Handle();
+  w.Destroy();
+  std::thread late([&] { answer = tk.MessageBox(gone, "Done", "Velmora", platform::kMbOk); });
+  late.join();
+  EXPECT_EQ(answer, platform::kIdOk);
+  boxes = drv.MessageBoxes();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1].owner, 0u);
+  EXPECT_EQ(boxes[1].text, "Done");
+}
+
 TEST_F(ThreadTest, QuitEndsTheMessageLoopAfterThePendingMessages) {
   Toolkit& tk = drv.toolkit();
   WindowHandle target = w.Handle();

@@ -552,6 +552,63 @@ TEST_F(Win32BackendTest, ListViewRowsAreTallEnoughForMultiLineCellsAndRowHeights
   EXPECT_GE(itemHeight(), 60 * s / 100);
 }
 
+// A resizable window: the system asks for its smallest size and gets the layout's;
+// maximised and restored by the system, the title bar shows the button that fits.
+TEST_F(Win32BackendTest, AResizableWindowHasItsLayoutsMinimumSizeAndItsStateButtons) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Sizable.xml", R"(<Window size="400,300" sizebox="4,4,4,4" caption="0,0,0,30" title="Sizable">
+    <VerticalLayout name="root" inset="5,5,5,5">
+      <HorizontalLayout height="30"><Label name="label_title" text="Velmora" width="120"/>
+        <Button name="windowmaxbtn" width="30"/><Button name="windowrestorebtn" width="30"/></HorizontalLayout>
+      <Grid name="grid_a" minheight="150" minwidth="260"><Column text="Model"/></Grid>
+    </VerticalLayout></Window>)"));
+  HWND h = reinterpret_cast<HWND>(backend_.NativeWindow(w));
+  const int s = backend_.ScalePercent(w);
+  MINMAXINFO mmi{};
+  SendMessageW(h, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+  RECT want{0, 0, 270 * s / 100, 190 * s / 100};
+  AdjustWindowRectEx(&want, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+  EXPECT_EQ(mmi.ptMinTrackSize.x, want.right - want.left);
+  EXPECT_EQ(mmi.ptMinTrackSize.y, want.bottom - want.top);
+  // A size below it is refused by the system's sizing.
+  SetWindowPos(h, nullptr, 0, 0, 50, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump();
+  EXPECT_GE(w.ClientSize().cx, 200);
+
+  auto& max = Get<Control>(w, "windowmaxbtn");
+  auto& restore = Get<Control>(w, "windowrestorebtn");
+  EXPECT_TRUE(backend_.NativeVisible(max));
+  EXPECT_FALSE(backend_.NativeVisible(restore));
+  ShowWindow(h, SW_MAXIMIZE);  // as the system maximises it
+  Pump();
+  EXPECT_TRUE(w.IsMaximized());
+  EXPECT_FALSE(backend_.NativeVisible(max));
+  EXPECT_TRUE(backend_.NativeVisible(restore));
+  ShowWindow(h, SW_RESTORE);
+  Pump();
+  EXPECT_FALSE(w.IsMaximized());
+  EXPECT_TRUE(backend_.NativeVisible(max));
+  EXPECT_FALSE(backend_.NativeVisible(restore));
+}
+
+TEST_F(Win32BackendTest, TheWaitCursorShowsWhileTheUiThreadIsBusy) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  HWND h = reinterpret_cast<HWND>(backend_.NativeWindow(w));
+  {
+    Toolkit::BusyCursor busy;
+    EXPECT_EQ(GetCursor(), wait);
+    // The frame keeps answering the pointer with the wait cursor meanwhile.
+    SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), wait);
+  }
+  EXPECT_NE(GetCursor(), wait);
+  SendMessageW(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_NE(GetCursor(), wait);
+}
+
 TEST_F(Win32BackendTest, ATimerFiresThroughTheNativeLoopWhenTheClockReachesIt) {
   Window w;
   ASSERT_TRUE(Open(w, "Controls.xml", kControls));
@@ -608,6 +665,42 @@ TEST_F(Win32BackendTest, AnAnimatedPictureShowsItsDecodedFramesInTurn) {
   EXPECT_EQ(widths, (std::vector<int>{5, 0, 3}));
 }
 
+// An SVG the layout names is drawn from the PNG the build rendered of it for the
+// window's scale (the first at or above it, else the largest below); without any,
+// nothing. An image set at run time repaints its box.
+TEST_F(Win32BackendTest, AnSvgIsDrawnFromItsRenderForTheScaleAndAChangedImageRepaints) {
+  const char svg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> renders;  // scale, width of the render
+    int shown;
+  };
+  const Case cases[] = {{"its own scale", {{100, 4}, {150, 6}}, 4},
+                        {"the next above", {{150, 6}, {200, 8}}, 6},
+                        {"a scale the build does not render", {{75, 3}}, 0},
+                        {"no render", {}, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string path = "images/s" + std::to_string(++n) + ".svg";
+    resources_->Add(path, svg);
+    for (auto [scale, width] : c.renders) resources_->AddBytes(path + "@" + std::to_string(scale) + ".png", Bmp(width));
+    Window w;
+    ASSERT_TRUE(Open(w, "Svg.xml", R"(<Window size="100,100"><VerticalLayout><AnimPicture name="pic" frames=")" + path +
+                                       R"("/></VerticalLayout></Window>)"));
+    if (backend_.ScalePercent(w) != 100) GTEST_SKIP() << "the cases are for 96 dpi";
+    EXPECT_EQ(backend_.NativeValue(Get<AnimPicture>(w, "pic")), c.shown) << c.what;
+  }
+  Window w;
+  ASSERT_TRUE(Open(w, "Box.xml", R"(<Window size="100,100"><VerticalLayout>
+      <Control name="box" bkimage="images/s1.svg" height="40"/></VerticalLayout></Window>)"));
+  HWND h = reinterpret_cast<HWND>(backend_.NativeWindow(w));
+  UpdateWindow(h);
+  RECT dirty{};
+  EXPECT_FALSE(GetUpdateRect(h, &dirty, FALSE));
+  Get<Control>(w, "box").SetAttribute("bkimage", "images/s2.svg");
+  EXPECT_TRUE(GetUpdateRect(h, &dirty, FALSE));
+}
+
 TEST_F(Win32BackendTest, ATreeFillsInOneBatchWithIconsAndKeepsTheUsersExpansion) {
   resources_->AddBytes("images/usb.bmp", Bmp(4));
   resources_->Add("images/broken.bmp", "not an image");
@@ -659,6 +752,47 @@ TEST_F(Win32BackendTest, MessageBoxesGoThroughTheHookFromAnyThread) {
   worker.join();
   EXPECT_EQ(answer, platform::kIdOk);
   EXPECT_EQ(seen, std::vector<std::string>{"Velmora:Done:64"});
+}
+
+// A message box a worker asks for opens on the UI thread, owned by the window it
+// names (its real MessageBoxW, closed by a timer running inside the box's own loop);
+// the worker gets the answer and nothing waits on another thread's window.
+HWND g_boxOwner = nullptr;
+bool g_boxSeen = false;
+
+BOOL CALLBACK CloseBox(HWND h, LPARAM) {
+  wchar_t cls[16] = {};
+  GetClassNameW(h, cls, 16);
+  if (std::wstring(cls) != L"#32770" || !IsWindowVisible(h)) return TRUE;
+  g_boxOwner = GetWindow(h, GW_OWNER);
+  g_boxSeen = true;
+  PostMessageW(h, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK LookForBox(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0); }
+
+TEST_F(Win32BackendTest, AWorkersMessageBoxIsOwnedByTheWindowItNames) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  g_boxOwner = nullptr;
+  g_boxSeen = false;
+  UINT_PTR timer = SetTimer(nullptr, 0, 50, LookForBox);
+  auto answer = std::make_shared<std::atomic<int>>(-1);
+  Toolkit* tk = toolkit_.get();
+  WindowHandle owner = w.Handle();
+  std::thread worker([tk, owner, answer] { *answer = tk->MessageBox(owner, "Printer installed", "Velmora test", MB_OK); });
+  bool done = backend_.PumpUntil([&] { return *answer != -1; }, kWatchdog);
+  KillTimer(nullptr, timer);
+  if (!done) {
+    // The toolkit's end releases the waiting worker.
+    worker.detach();
+    FAIL() << "the box did not come and go";
+  }
+  worker.join();
+  EXPECT_TRUE(g_boxSeen);
+  EXPECT_EQ(*answer, IDOK);
+  EXPECT_EQ(g_boxOwner, reinterpret_cast<HWND>(backend_.NativeWindow(w)));
 }
 
 }  // namespace

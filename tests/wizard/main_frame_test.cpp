@@ -56,6 +56,13 @@ TEST_F(WizardTest, PagesAreRegisteredInTableOrderAndBuiltFromTheirLayouts) {
   EXPECT_EQ(f.Page<CFormPrinterTcpMonSpecialIp>(), f.Forms().back());
   EXPECT_EQ(f.WindowClassName(), "MainFrame");
   EXPECT_EQ(f.ClientSize(), (ui::Size{560, 400}));
+  // The window can be resized, never below what its layout needs, which its first
+  // size gives.
+  EXPECT_TRUE(f.IsResizable());
+  ui::Size least = f.MinimumSize();
+  EXPECT_GT(least.cx, 0);
+  EXPECT_LE(least.cx, 560);
+  EXPECT_LE(least.cy, 400);
 }
 
 TEST_F(WizardTest, WindowInitShowsTheStartPageVersionAndNoDebugMark) {

@@ -142,7 +142,7 @@ int HeadlessBackend::DefaultAnswer(uint32_t flags) {
   return kButtons[type][def];
 }
 
-uintptr_t HeadlessBackend::NativeHandle(const Window& window) const { return window.Handle(); }
+platform::NativeWindow HeadlessBackend::NativeHandle(const Window& window) const { return window.Handle(); }
 
 int HeadlessBackend::MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags) {
   MessageBoxRecord rec;

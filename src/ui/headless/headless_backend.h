@@ -56,7 +56,7 @@ class HeadlessBackend : public Backend {
   void TimersChanged(std::optional<uint64_t> nextDueTick) override;
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags) override;
   // Headless windows have no system handle: the toolkit's handle stands for it.
-  uintptr_t NativeHandle(const Window& window) const override;
+  platform::NativeWindow NativeHandle(const Window& window) const override;
   MenuItem* TrackPopupMenu(Window& owner, Menu& menu, Point screenPoint) override;
   bool IsKeyDown(int virtualKey) override;
   void BusyChanged(bool busy) override { busyChanges_.push_back(busy); }

@@ -99,7 +99,7 @@ bool ButtonPeer::OnDrawItem(Control& c, const DRAWITEMSTRUCT& di) {
   if (path.empty() && (di.itemState & ODS_SELECTED) != 0) path = ImagePath(c, "pushedimage");
   if (path.empty() && ((di.itemState & ODS_SELECTED) != 0 || hot)) path = ImagePath(c, "hotimage");
   if (path.empty()) path = ImagePath(c, "normalimage");
-  if (const Image* im = frame_.backend.images.Decode(path)) DrawImage(dc, *im, rc);
+  if (const Image* im = frame_.backend.images.Decode(path, frame_.dpi)) DrawImage(dc, *im, rc);
   if (!c.Text().empty()) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, c.TextColor() != 0 ? FromArgb(c.TextColor()) : GetSysColor(COLOR_BTNTEXT));

@@ -109,6 +109,15 @@ void OnDpiChanged(Frame& r, HWND h, WPARAM wp, LPARAM lp) {
   r.PlaceAll();
 }
 
+// The smallest outer size of a resizable frame: the layout's minimum client size.
+SIZE MinTrackSize(const Frame& r) {
+  Size m = r.window->MinimumSize();
+  RECT rc{0, 0, r.Scale(m.cx), r.Scale(m.cy)};
+  AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrW(r.hwnd, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrW(r.hwnd, GWL_EXSTYLE)));
+  return SIZE{rc.right - rc.left, rc.bottom - rc.top};
+}
+
 }  // namespace
 
 LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -183,16 +192,24 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_GETMINMAXINFO:
       // A window that can be resized is never smaller than its layout needs.
       if (w.IsResizable()) {
-        Size m = w.MinimumSize();
-        RECT rc{0, 0, r->Scale(m.cx), r->Scale(m.cy)};
-        AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(h, GWL_EXSTYLE)));
+        SIZE m = MinTrackSize(*r);
         auto* mmi = reinterpret_cast<MINMAXINFO*>(lp);
-        mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, rc.right - rc.left);
-        mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, rc.bottom - rc.top);
+        mmi->ptMinTrackSize.x = std::max<LONG>(mmi->ptMinTrackSize.x, m.cx);
+        mmi->ptMinTrackSize.y = std::max<LONG>(mmi->ptMinTrackSize.y, m.cy);
         return 0;
       }
       break;
+    case WM_WINDOWPOSCHANGING: {
+      // The system keeps the smallest size only for thick frames; a frame that draws
+      // its own title bar (a pop-up) keeps it here, for the sizing edges and for code.
+      auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+      if (w.IsResizable() && (pos->flags & SWP_NOSIZE) == 0 && !IsIconic(h) && !IsZoomed(h)) {
+        SIZE m = MinTrackSize(*r);
+        pos->cx = std::max<int>(pos->cx, m.cx);
+        pos->cy = std::max<int>(pos->cy, m.cy);
+      }
+      break;
+    }
     case WM_SETFOCUS:
       // Activation hands the keyboard to the core's focused control.
       if (Control* f = w.FocusedControl(); f != nullptr && H(*f) != nullptr && IsWindowVisible(H(*f))) {
@@ -378,7 +395,7 @@ void Win32Backend::CenterNativeWindow(Window& window) {
   SetWindowPos(rec->hwnd, nullptr, std::max(x, 0), std::max(y, 0), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-uintptr_t Win32Backend::NativeHandle(const Window& window) const {
+platform::NativeWindow Win32Backend::NativeHandle(const Window& window) const {
   Frame* rec = Impl::Rec(window);
   return rec != nullptr ? reinterpret_cast<uintptr_t>(rec->hwnd) : 0;
 }

@@ -3,8 +3,11 @@
 
 #include <wincodec.h>
 
+#include <iterator>
+#include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "ui/toolkit.h"
 
 namespace velmora::ui::win32 {
@@ -29,7 +32,27 @@ void ImageCache::Forget(const std::string& path) {
   images_.erase(it);
 }
 
-const Image* ImageCache::Decode(const std::string& path) {
+// The display scales the build renders SVG images for (cmake/SvgImages.cmake keeps
+// the same list), in percent.
+constexpr int kSvgScales[] = {100, 125, 150, 175, 200, 250, 300};
+
+const Image* ImageCache::Decode(const std::string& path, UINT dpi) {
+  constexpr std::string_view kSvg = ".svg";
+  if (path.size() <= kSvg.size() || !text::EqualsNoCase(std::string_view(path).substr(path.size() - kSvg.size()), kSvg))
+    return DecodeFile(path);
+  const int percent = MulDiv(static_cast<int>(dpi), 100, 96);
+  for (int scale : kSvgScales) {
+    if (scale < percent) continue;
+    if (const Image* im = DecodeFile(path + "@" + std::to_string(scale) + ".png")) return im;
+  }
+  for (auto it = std::rbegin(kSvgScales); it != std::rend(kSvgScales); ++it) {
+    if (*it >= percent) continue;
+    if (const Image* im = DecodeFile(path + "@" + std::to_string(*it) + ".png")) return im;
+  }
+  return nullptr;
+}
+
+const Image* ImageCache::DecodeFile(const std::string& path) {
   if (path.empty()) return nullptr;
   auto it = images_.find(path);
   if (it != images_.end()) return it->second.bitmap != nullptr ? &it->second : nullptr;

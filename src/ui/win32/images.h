@@ -1,5 +1,6 @@
 // Decoded images of the Win32 backend: resource files decoded with WIC into 32-bit
-// premultiplied DIBs, cached by path, drawn with AlphaBlend. Internal to ui/win32.
+// premultiplied DIBs, cached by path, drawn with AlphaBlend; SVG files through the
+// PNGs rendered of them at build time (cmake/SvgImages.cmake). Internal to ui/win32.
 #pragma once
 
 #include "ui/win32/native.h"
@@ -28,12 +29,16 @@ class ImageCache {
   // Creates the WIC factory (COM must be initialised on this thread).
   void Start();
   // The image of a resource path (through the current toolkit's resource source);
-  // nullptr when it cannot be read or decoded. Decoded once per path.
-  const Image* Decode(const std::string& path);
+  // nullptr when it cannot be read or decoded. Decoded once per path. An SVG is drawn
+  // from the PNG the build rendered of it for the scale of `dpi` ("a.svg@150.png"):
+  // the first scale at or above it, else the largest below.
+  const Image* Decode(const std::string& path, UINT dpi = 96);
   // Forgets a path's image, so the next Decode reads it again (a changed file).
   void Forget(const std::string& path);
 
  private:
+  const Image* DecodeFile(const std::string& path);
+
   IWICImagingFactory* wic_ = nullptr;
   std::map<std::string, Image> images_;
 };

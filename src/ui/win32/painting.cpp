@@ -112,8 +112,8 @@ void PaintFrame(Frame& r, HDC dc) {
       FillRect(dc, &rc, b);
       DeleteObject(b);
     }
-    if (const Image* im = images.Decode(ImagePath(*c, "bkimage"))) DrawImage(dc, *im, rc);
-    if (const Image* im = images.Decode(ImagePath(*c, "foreimage"))) DrawImage(dc, *im, rc);
+    if (const Image* im = images.Decode(ImagePath(*c, "bkimage"), r.dpi)) DrawImage(dc, *im, rc);
+    if (const Image* im = images.Decode(ImagePath(*c, "foreimage"), r.dpi)) DrawImage(dc, *im, rc);
     if ((c->Kind() == ControlKind::Control || c->Kind() == ControlKind::Container) && !c->Text().empty()) {
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, c->TextColor() != 0 ? FromArgb(c->TextColor()) : GetSysColor(COLOR_WINDOWTEXT));

@@ -30,7 +30,7 @@ void PicturePeer::Mirror(Control& c, const Change& change) {
     auto& a = static_cast<AnimPicture&>(c);
     const auto& frames = a.Frames();
     int i = a.CurrentFrame();
-    image_ = i >= 0 && i < static_cast<int>(frames.size()) ? frame_.backend.images.Decode(frames[static_cast<size_t>(i)])
+    image_ = i >= 0 && i < static_cast<int>(frames.size()) ? frame_.backend.images.Decode(frames[static_cast<size_t>(i)], frame_.dpi)
                                                             : nullptr;
     InvalidateRect(hwnd_, nullptr, TRUE);
   } else if (change.kind == ChangeKind::Look) {

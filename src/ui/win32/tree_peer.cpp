@@ -52,7 +52,7 @@ int TreePeer::IconIndex(const std::string& path) {
   if (it != iconIndex_.end()) return it->second;
   int& index = iconIndex_[path];
   index = -1;
-  const Image* im = frame_.backend.images.Decode(path);
+  const Image* im = frame_.backend.images.Decode(path, frame_.dpi);
   if (im == nullptr) return -1;
   const int size = frame_.Scale(16);
   if (icons_ == nullptr) {

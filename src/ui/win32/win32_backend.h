@@ -55,7 +55,7 @@ class Win32Backend : public Backend {
   void Wake() override;
   void TimersChanged(std::optional<uint64_t> nextDueTick) override;
   int MessageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t flags) override;
-  uintptr_t NativeHandle(const Window& window) const override;
+  platform::NativeWindow NativeHandle(const Window& window) const override;
   MenuItem* TrackPopupMenu(Window& owner, Menu& menu, Point screenPoint) override;
   bool IsKeyDown(int virtualKey) override;
   void BusyChanged(bool busy) override;
