@@ -248,3 +248,28 @@ TEST_F(ControlsTest, DataExchangeLoadsARecordIntoControlsAndSavesItBack) {
 
 }  // namespace
 }  // namespace velmora::ui::testing
+
+namespace velmora::ui::testing {
+namespace {
+
+// Images and borders are drawn by the backend: setting one at run time tells it (so
+// it repaints); a malformed border is refused.
+TEST_F(UiTest, AnImageOrBorderSetAtRunTimeReachesTheBackend) {
+  drv.AddResource("Box.xml", WindowXml(R"(<Control name="box" bkimage="images/a.png"/>)"));
+  Window w;
+  ASSERT_TRUE(w.Create("Box.xml")) << w.LastError();
+  Control& box = *w.FindControl("box");
+  for (const char* attr : {"bkimage", "foreimage", "normalimage", "bordercolor", "bordersize"}) {
+    size_t before = drv.backend().ChangeCount();
+    std::string value = std::string(attr) == "bordercolor" ? "#FF102030" : std::string(attr) == "bordersize" ? "2" : "images/b.svg";
+    ASSERT_TRUE(box.SetAttribute(attr, value)) << attr;
+    EXPECT_GT(drv.backend().ChangeCount(), before) << attr;
+    EXPECT_EQ(*box.Attribute(attr), value);
+  }
+  std::string error;
+  EXPECT_FALSE(box.SetAttribute("bordercolor", "grey", &error));
+  EXPECT_FALSE(box.SetAttribute("bordersize", "thick", &error));
+}
+
+}  // namespace
+}  // namespace velmora::ui::testing

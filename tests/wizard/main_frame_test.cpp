@@ -401,3 +401,23 @@ TEST_F(WizardTest, HelpersMessageBoxesAreOwnedByTheMainWindow) {
 
 }  // namespace
 }  // namespace velmora::wizard::test
+
+namespace velmora::wizard::test {
+namespace {
+
+// A page hands the system's port dialog its window through the portable handle; on
+// the simulated machine the dialog records that owner, which is the main window's.
+TEST_F(WizardTest, APageHandsASystemDialogTheMainWindowAsItsOwner) {
+  ui::Form* page = Open().Forms().front();
+  const platform::NativeWindow owner = page->OwnerWindow();
+  EXPECT_NE(owner, platform::kNoOwner);
+  EXPECT_EQ(owner, drv->toolkit().NativeHandle(*frame));
+  platform::Current().spooler->AddPort(owner, "Local Port");
+  auto lock = tm.machine().Lock();
+  EXPECT_EQ(tm.machine().State().session.dialogOwners, std::vector<platform::NativeWindow>{owner});
+  ui::Form loose;
+  EXPECT_EQ(loose.OwnerWindow(), platform::kNoOwner);  // a form of no window
+}
+
+}  // namespace
+}  // namespace velmora::wizard::test
