@@ -512,9 +512,9 @@ TEST_F(Win32BackendTest, AColumnTheUserWidenedKeepsItsWidthThroughALayoutPass) {
   hi.cxy = 150 * s / 100;
   SendMessageW(header, HDM_SETITEMW, 1, reinterpret_cast<LPARAM>(&hi));
   Pump();
-  EXPECT_EQ(g.ColumnAt(1).width, 150);
   w.SetClientSize(Size{520, 560});  // a layout pass, the grid wider
   Pump();
+  EXPECT_EQ(g.ColumnAt(1).width, 150);
   EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 1, 0), 150 * s / 100);
   EXPECT_EQ(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0), 30 * s / 100);
 }

@@ -120,7 +120,15 @@ std::vector<int> GridPeer::ColumnWidths(Grid& g) const {
   return out;
 }
 
+void GridPeer::TakeUserWidths(Grid& g) {
+  for (size_t i = 0; i < given_.size() && static_cast<int>(i) < g.ColumnCount(); ++i) {
+    int now = static_cast<int>(SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+    if (now > 0 && now != given_[i]) g.UserResizeColumn(static_cast<int>(i), std::max(1, MulDiv(now, 96, static_cast<int>(frame_.dpi))));
+  }
+}
+
 void GridPeer::MirrorColumns(Grid& g) {
+  TakeUserWidths(g);
   Quiet q(frame_.backend);
   while (SendMessageW(hwnd_, LVM_DELETECOLUMN, 0, 0)) {
   }
@@ -137,6 +145,7 @@ void GridPeer::MirrorColumns(Grid& g) {
     lc.iSubItem = i;
     SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lc));
   }
+  given_ = widths;
   DWORD exs = kExStyles | (checkColumn_ >= 0 ? LVS_EX_CHECKBOXES : 0);
   SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, kExStyles | LVS_EX_CHECKBOXES, exs);
   if (g.ColumnCount() == 0 || (g.ColumnCount() == 1 && g.ColumnAt(0).text.empty()))
@@ -179,6 +188,7 @@ void GridPeer::Placed(Control& c) {
   // Columns without a width share the room: shared anew after every layout pass;
   // the others (the layout's widths and the user's) stay as they are.
   auto& g = static_cast<Grid&>(c);
+  TakeUserWidths(g);
   std::vector<int> widths = ColumnWidths(g);
   Quiet q(frame_.backend);
   for (int i = 0; i < g.ColumnCount(); ++i) {
@@ -186,17 +196,23 @@ void GridPeer::Placed(Control& c) {
     if (SendMessageW(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0) != widths[static_cast<size_t>(i)])
       SendMessageW(hwnd_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(i), MAKELPARAM(widths[static_cast<size_t>(i)], 0));
   }
+  given_ = widths;
 }
 
 void GridPeer::MeasureRows(Grid& g, int first, int last) {
-  HDC dc = GetDC(hwnd_);
-  auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
-  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
-  TEXTMETRICW tm{};
-  GetTextMetricsW(dc, &tm);
-  if (old != nullptr) SelectObject(dc, old);
-  ReleaseDC(hwnd_, dc);
-  const int line = static_cast<int>(tm.tmHeight);
+  // The font's line height, measured again with every full pass (a font change comes
+  // with one); a cell's change measures only its row.
+  if (first < 1 || lineHeight_ <= 0) {
+    HDC dc = GetDC(hwnd_);
+    auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd_, WM_GETFONT, 0, 0));
+    HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    if (old != nullptr) SelectObject(dc, old);
+    ReleaseDC(hwnd_, dc);
+    lineHeight_ = static_cast<int>(tm.tmHeight);
+  }
+  const int line = lineHeight_;
   const int padding = frame_.Scale(2);
   const int scale = MulDiv(100, static_cast<int>(frame_.dpi), 96);
   int tallest = tallest_;

@@ -30,6 +30,9 @@ class GridPeer : public NativePeer {
   void MirrorColumns(Grid& g);
   // The native widths of the columns: fixed ones scaled, the others sharing the room.
   std::vector<int> ColumnWidths(Grid& g) const;
+  // A column whose native width is not the one the backend gave it was resized by the
+  // user: the core learns it (where the header's notification did not reach it).
+  void TakeUserWidths(Grid& g);
   void MirrorRows(Grid& g);
   LRESULT OnDispInfo(Grid& g, NMHDR* nm);
   // Rows as tall as the tallest row needs (the list view has one item height):
@@ -42,6 +45,8 @@ class GridPeer : public NativePeer {
   std::vector<char> drawn_;  // virtual rows filled since the last Rows change
   int checkColumn_ = -1;
   int tallest_ = 0;                    // native pixels; 0 = the list view's own height
+  int lineHeight_ = 0;                 // the font's, measured by the last full pass
+  std::vector<int> given_;             // the column widths the backend set
   HIMAGELIST heightList_ = nullptr;    // an empty image list that sets the item height
 };
 
