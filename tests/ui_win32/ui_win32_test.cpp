@@ -609,6 +609,23 @@ TEST_F(Win32BackendTest, TheWaitCursorShowsWhileTheUiThreadIsBusy) {
   EXPECT_NE(GetCursor(), wait);
 }
 
+// A control marked cursor="hand" (as the language dialog marks its rows) shows the
+// hand over its window; another control keeps its own cursor.
+TEST_F(Win32BackendTest, AControlMarkedForTheHandCursorShowsIt) {
+  Window w;
+  ASSERT_TRUE(Open(w, "Controls.xml", kControls));
+  Get<Control>(w, "opt_net").SetAttribute("cursor", "hand");
+  HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+  auto over = [&](const char* name) {
+    HWND c = reinterpret_cast<HWND>(Win32Backend::NativeControl(Get<Control>(w, name)));
+    SetCursor(nullptr);
+    SendMessageW(c, WM_SETCURSOR, reinterpret_cast<WPARAM>(c), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+  };
+  EXPECT_EQ(over("opt_net"), hand);
+  EXPECT_NE(over("opt_usb"), hand);
+}
+
 TEST_F(Win32BackendTest, ATimerFiresThroughTheNativeLoopWhenTheClockReachesIt) {
   Window w;
   ASSERT_TRUE(Open(w, "Controls.xml", kControls));

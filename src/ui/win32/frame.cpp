@@ -188,6 +188,14 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         return TRUE;
       }
+      // A control the layout or the program marks cursor="hand" (the language
+      // dialog's rows) shows the hand over its window.
+      if (Control* c = r->ControlOf(reinterpret_cast<HWND>(wp)); c != nullptr && LOWORD(lp) == HTCLIENT) {
+        if (const std::string* v = c->Attribute("cursor"); v != nullptr && text::EqualsNoCase(*v, "hand")) {
+          SetCursor(LoadCursorW(nullptr, IDC_HAND));
+          return TRUE;
+        }
+      }
       break;
     case WM_GETMINMAXINFO:
       // A window that can be resized is never smaller than its layout needs.
