@@ -42,6 +42,39 @@ foreach(dir IN LISTS VELMORA_PACKAGE_ROOT_DIRS)
     endforeach()
   endforeach()
 endforeach()
+# PNG images the layouts name that are drawn as SVG in resources/svg (the language
+# dialog's option images): resources/svg/images/radio.svg gives images/radio.png at
+# 100 % and images/radio.png@125.png ... for the other scales.
+set(_svg_png_src "${CMAKE_SOURCE_DIR}/resources/svg")
+file(GLOB_RECURSE _svg_pngs CONFIGURE_DEPENDS "${_svg_png_src}/*.svg")
+foreach(svg IN LISTS _svg_pngs)
+  if(NOT VELMORA_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert (Debian package librsvg2-bin) is needed to render ${svg}: run scripts/setup.sh")
+  endif()
+  file(RELATIVE_PATH rel "${_svg_png_src}" "${svg}")
+  string(REGEX REPLACE "\\.svg$" ".png" rel "${rel}")
+  get_filename_component(out_dir "${_svg_root}/${rel}" DIRECTORY)
+  foreach(scale IN LISTS VELMORA_SVG_SCALES)
+    math(EXPR whole "${scale} / 100")
+    math(EXPR part "${scale} % 100")
+    if(part LESS 10)
+      set(part "0${part}")
+    endif()
+    if(scale EQUAL 100)
+      set(out "${_svg_root}/${rel}")
+    else()
+      set(out "${_svg_root}/${rel}@${scale}.png")
+    endif()
+    add_custom_command(OUTPUT "${out}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+      COMMAND "${VELMORA_RSVG_CONVERT}" --zoom "${whole}.${part}" --format png --output "${out}" "${svg}"
+      DEPENDS "${svg}"
+      COMMENT "Rendering ${rel} at ${scale} %"
+      VERBATIM)
+    list(APPEND _svg_outputs "${out}")
+  endforeach()
+endforeach()
+
 if(_svg_outputs)
   add_custom_command(OUTPUT "${_pkg}/svg-root.stamp"
     COMMAND "${CMAKE_COMMAND}" -E touch "${_pkg}/svg-root.stamp"
@@ -56,7 +89,8 @@ endif()
 if(_svg_outputs AND VELMORA_BUILD_TESTS AND NOT WIN32)
   add_test(NAME velmora_package_svg_renders
     COMMAND "${CMAKE_COMMAND}" "-DBUILDER=${_builder}" "-DZIP=${VELMORA_PACKAGE_ZIP}"
-            "-DLAYOUTS=${CMAKE_SOURCE_DIR}/resources/layouts" "-DSCALES=${VELMORA_SVG_SCALES}"
+            "-DLAYOUTS=${CMAKE_SOURCE_DIR}/resources/layouts" "-DPNG_SOURCES=${_svg_png_src}"
+            "-DSCALES=${VELMORA_SVG_SCALES}"
             "-DWORK_DIR=${CMAKE_BINARY_DIR}/package-test-svg"
             -P "${CMAKE_SOURCE_DIR}/cmake/SvgImagesTest.cmake")
 endif()

@@ -1,6 +1,7 @@
 # The test of cmake/SvgImages.cmake: the package carries each SVG of the layouts
 # folder and, for every scale, a PNG rendered from it whose size is the SVG's own
-# (its width and height attributes) times the scale.
+# (its width and height attributes) times the scale; each SVG of PNG_SOURCES gives the
+# PNG of its name (100 %) and the renders of the other scales.
 cmake_minimum_required(VERSION 3.25)
 
 function(fail msg)
@@ -48,6 +49,22 @@ foreach(svg IN LISTS svgs)
     math(EXPR wh_up "(${h} * ${scale} + 99) / 100")
     if((NOT pw EQUAL ww AND NOT pw EQUAL ww_up) OR (NOT ph EQUAL wh AND NOT ph EQUAL wh_up))
       fail("${png} is ${pw}x${ph}, expected ${ww}x${wh}")
+    endif()
+  endforeach()
+endforeach()
+file(GLOB_RECURSE svg_pngs RELATIVE "${PNG_SOURCES}" "${PNG_SOURCES}/*.svg")
+if(NOT svg_pngs)
+  fail("no SVG in ${PNG_SOURCES}")
+endif()
+foreach(svg IN LISTS svg_pngs)
+  string(REGEX REPLACE "\\.svg$" ".png" png "${svg}")
+  foreach(scale IN LISTS SCALES)
+    set(entry "${png}@${scale}.png")
+    if(scale EQUAL 100)
+      set(entry "${png}")
+    endif()
+    if(NOT entry IN_LIST entries)
+      fail("the package has no ${entry}")
     endif()
   endforeach()
 endforeach()

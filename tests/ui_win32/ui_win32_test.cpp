@@ -718,6 +718,26 @@ TEST_F(Win32BackendTest, AnSvgIsDrawnFromItsRenderForTheScaleAndAChangedImageRep
   EXPECT_TRUE(GetUpdateRect(h, &dirty, FALSE));
 }
 
+// Options with images (the language dialog's rows) draw the image of their state.
+TEST_F(Win32BackendTest, AnOptionWithImagesShowsTheImageOfItsState) {
+  resources_->AddBytes("images/radio.png", Bmp(3));
+  resources_->AddBytes("images/radio_sel.png", Bmp(5));
+  Window w;
+  ASSERT_TRUE(Open(w, "Radio.xml", R"(<Window size="200,100"><VerticalLayout>
+      <Option name="opt_a" text="English" group="g" height="24" normalimage="images/radio.png" selectedimage="images/radio_sel.png"/>
+      <Option name="opt_b" text="Deutsch" group="g" height="24" normalimage="images/radio.png" selectedimage="images/radio_sel.png"/>
+    </VerticalLayout></Window>)"));
+  auto& a = Get<Option>(w, "opt_a");
+  auto& b = Get<Option>(w, "opt_b");
+  EXPECT_EQ(backend_.NativeValue(a), 3);
+  ASSERT_TRUE(backend_.ClickNative(b));
+  Pump();
+  EXPECT_TRUE(b.IsSelected());
+  EXPECT_EQ(backend_.NativeValue(b), 5);
+  EXPECT_EQ(backend_.NativeValue(a), 3);
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "selectchanged:opt_b"), log_.end());
+}
+
 TEST_F(Win32BackendTest, ATreeFillsInOneBatchWithIconsAndKeepsTheUsersExpansion) {
   resources_->AddBytes("images/usb.bmp", Bmp(4));
   resources_->Add("images/broken.bmp", "not an image");

@@ -1,6 +1,8 @@
 // A button, option or check box (see button_peer.h).
 #include "ui/win32/button_peer.h"
 
+#include <algorithm>
+
 #include "ui/controls.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/frame.h"
@@ -53,7 +55,9 @@ NativeSpec ButtonPeer::Spec(Control& c) {
   NativeSpec s{L"BUTTON", WS_TABSTOP, 0, Wide(c.Text())};
   switch (c.Kind()) {
     case ControlKind::Option:
-      s.style |= BS_RADIOBUTTON;
+      // An option with images (the language dialog's rows) draws them itself.
+      ownerDrawn_ = !ImagePath(c, "normalimage").empty();
+      s.style |= ownerDrawn_ ? BS_OWNERDRAW : BS_RADIOBUTTON;
       break;
     case ControlKind::CheckBox:
       s.style |= BS_CHECKBOX;
@@ -68,13 +72,14 @@ NativeSpec ButtonPeer::Spec(Control& c) {
 }
 
 void ButtonPeer::Created(Control& c) {
-  if (ownerDrawn_) SetWindowSubclass(hwnd_, ImageButtonHoverProc, 1, 0);
+  if (ownerDrawn_ && c.Kind() == ControlKind::Button) SetWindowSubclass(hwnd_, ImageButtonHoverProc, 1, 0);
   if (c.Kind() != ControlKind::Button) Mirror(c, Change{ChangeKind::Checked});
 }
 
 void ButtonPeer::Mirror(Control& c, const Change& change) {
   if (change.kind == ChangeKind::Checked) {
-    if (auto* o = dynamic_cast<Option*>(&c)) SendMessageW(hwnd_, BM_SETCHECK, o->IsSelected() ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (ownerDrawn_) InvalidateRect(hwnd_, nullptr, FALSE);
+    else if (auto* o = dynamic_cast<Option*>(&c)) SendMessageW(hwnd_, BM_SETCHECK, o->IsSelected() ? BST_CHECKED : BST_UNCHECKED, 0);
     return;
   }
   NativePeer::Mirror(c, change);
@@ -87,10 +92,40 @@ void ButtonPeer::OnCommand(Control& c, UINT code) {
   if (alive.Alive()) Mirror(c, Change{ChangeKind::Checked});
 }
 
+std::string ButtonPeer::OptionImage(const Control& c) const {
+  const auto* o = dynamic_cast<const Option*>(&c);
+  std::string path = o != nullptr && o->IsSelected() ? ImagePath(c, "selectedimage") : std::string();
+  return path.empty() ? ImagePath(c, "normalimage") : path;
+}
+
+int ButtonPeer::NativeValue(const Control& c) const {
+  if (!ownerDrawn_ || c.Kind() != ControlKind::Option) return NativePeer::NativeValue(c);
+  const Image* im = frame_.backend.images.Decode(OptionImage(c), frame_.dpi);
+  return im != nullptr ? im->cx : 0;
+}
+
 bool ButtonPeer::OnDrawItem(Control& c, const DRAWITEMSTRUCT& di) {
   HDC dc = di.hDC;
   RECT rc = di.rcItem;
   FillRect(dc, &rc, BackgroundBrush(frame_, &c, dc, di.hwndItem));
+  if (auto* o = dynamic_cast<Option*>(&c)) {
+    // The option's image (selected or not) in a 16-pixel square at the left, its text
+    // after it.
+    std::string path = OptionImage(*o);
+    const int side = std::min<int>(frame_.Scale(16), rc.bottom - rc.top);
+    RECT box{rc.left, rc.top + (rc.bottom - rc.top - side) / 2, rc.left + side, rc.top + (rc.bottom - rc.top - side) / 2 + side};
+    if (const Image* im = frame_.backend.images.Decode(path, frame_.dpi)) DrawImage(dc, *im, box);
+    RECT text = rc;
+    text.left = box.right + frame_.Scale(6);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, c.TextColor() != 0 ? FromArgb(c.TextColor()) : GetSysColor(COLOR_BTNTEXT));
+    HGDIOBJ old = SelectObject(dc, FontFor(frame_, c.Font(), HasCjk(c.Text())));
+    std::wstring t = Wide(c.Text());
+    DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+    if ((di.itemState & ODS_FOCUS) != 0 && (di.itemState & ODS_NOFOCUSRECT) == 0) DrawFocusRect(dc, &text);
+    return true;
+  }
   POINT pt;
   GetCursorPos(&pt);
   bool hot = WindowFromPoint(pt) == di.hwndItem;

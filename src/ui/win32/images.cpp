@@ -38,9 +38,17 @@ constexpr int kSvgScales[] = {100, 125, 150, 175, 200, 250, 300};
 
 const Image* ImageCache::Decode(const std::string& path, UINT dpi) {
   constexpr std::string_view kSvg = ".svg";
-  if (path.size() <= kSvg.size() || !text::EqualsNoCase(std::string_view(path).substr(path.size() - kSvg.size()), kSvg))
-    return DecodeFile(path);
   const int percent = MulDiv(static_cast<int>(dpi), 100, 96);
+  if (path.size() <= kSvg.size() || !text::EqualsNoCase(std::string_view(path).substr(path.size() - kSvg.size()), kSvg)) {
+    // A PNG the build rendered from an SVG has renders for the larger scales too.
+    if (percent > 100) {
+      for (int scale : kSvgScales) {
+        if (scale < percent) continue;
+        if (const Image* im = DecodeFile(path + "@" + std::to_string(scale) + ".png")) return im;
+      }
+    }
+    return DecodeFile(path);
+  }
   for (int scale : kSvgScales) {
     if (scale < percent) continue;
     if (const Image* im = DecodeFile(path + "@" + std::to_string(scale) + ".png")) return im;

@@ -31,7 +31,9 @@ class ImageCache {
   // The image of a resource path (through the current toolkit's resource source);
   // nullptr when it cannot be read or decoded. Decoded once per path. An SVG is drawn
   // from the PNG the build rendered of it for the scale of `dpi` ("a.svg@150.png"):
-  // the first scale at or above it, else the largest below.
+  // the first scale at or above it, else the largest below. A PNG rendered from an
+  // SVG at build time ("radio.png") is drawn from its render for a larger scale
+  // ("radio.png@150.png") when there is one.
   const Image* Decode(const std::string& path, UINT dpi = 96);
   // Forgets a path's image, so the next Decode reads it again (a changed file).
   void Forget(const std::string& path);
