@@ -83,7 +83,7 @@ std::vector<RecordTable> DevicesTables() {
   return {{"device", kDeviceFields, MemberCount<SimDevice>(), {}, {}, &kDeviceDefaults,
            "<machine base='empty'><devices>%s</devices></machine>",
            [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->devices); }},
-          {"printQueueDevice", kPrintQueueDeviceFields, MemberCount<SimPrintQueueDevice>(), {}, {},
+          {"device", kPrintQueueDeviceFields, MemberCount<SimPrintQueueDevice>(), {}, {},
            &kPrintQueueDeviceDefaults, "<machine base='empty'><printQueueDevices>%s</printQueueDevices></machine>",
            [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->printQueueDevices); }}};
 }
