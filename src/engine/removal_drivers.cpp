@@ -34,10 +34,14 @@ void ReportEnglish(uint32_t color, const char* format, const std::vector<text::F
   base::ReportMessage(color, text::FormatOr(format, format, args));
 }
 
-// DeletePrinterDriverPackage(no server, INF path, the machine's environment); the
-// spooler client answers "missing" (1) where it has no such export.
+// DeletePrinterDriverPackage(no server, INF path, the machine's environment); a spooler
+// client without the export (before Vista, Wine) counts as the result 1.
 platform::HResult DeletePackage(const std::string& infPath) {
-  return Current().spooler->DeletePrinterDriverPackage(infPath, base::GetPrintEnvironment());
+  platform::HResult result = Current().spooler->DeletePrinterDriverPackage(infPath, base::GetPrintEnvironment());
+  if (result == platform::HResultFromWin32(platform::kErrorProcNotFound) ||
+      result == platform::HResultFromWin32(platform::kErrorModNotFound))
+    return platform::HResult{1};
+  return result;
 }
 
 uint32_t DeleteDriver(const std::string& name, uint32_t flags) {
