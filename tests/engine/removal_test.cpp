@@ -149,3 +149,32 @@ TEST_F(RemovalTest, HResultNames) {
 
 }  // namespace
 }  // namespace velmora::engine::testing
+
+namespace velmora::engine::testing {
+namespace {
+
+TEST_F(RemovalTest, InDebugModeTheDeleteOperationShowsWhatIsLeft) {
+  // A driver still used by another printer cannot go; the audit says so in black after
+  // the operation's own lines, and only in debug mode.
+  AddDriver("ModelA");
+  AddPrinter("Label", "ModelA");
+  AddPrinter("Second", "ModelA");
+  AddPrinter("Third", "ModelA");
+  for (int debug : {0, 1}) {
+    SCOPED_TRACE(debug);
+    base::TheSwitches().debugMode = debug;
+    lines.clear();
+    state.SetupMode = kSetupDelete;
+    state.printersToDelete = {debug ? "Second" : "Label"};
+    state.driversToDelete = {"ModelA"};
+    CThreadOperation worker(state, nullptr);
+    worker.Start();
+    worker.Wait();
+    const Line audit{base::kColorInfo, "Left behind: driver ModelA (in use by printer Third)"};
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), audit), debug);
+  }
+  base::TheSwitches().debugMode = 0;
+}
+
+}  // namespace
+}  // namespace velmora::engine::testing
