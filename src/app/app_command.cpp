@@ -13,6 +13,8 @@
 #include "engine/installer_service.h"
 #include "engine/output_capture.h"
 #include "engine/ports.h"
+#include "engine/printers.h"
+#include "engine/removal_audit.h"
 #include "engine/settings_tool.h"
 #include "engine/thread_operation.h"
 #include "common/text.h"
@@ -196,8 +198,7 @@ void CAppCommand::Run() {
     else
       InstallLocal();
   } else if (remove) {
-    console.WriteError("This command is not available in this build yet.\n");
-    resultCode = kResultNotCarriedOut;
+    Remove();
   } else if (importSettings) {
     RunSettingsTool(engine::SettingsToolImportCommand(printerName, path, perUser != 0), "Execute %s failed, err=%d");
   } else if (exportSettings) {
@@ -220,6 +221,44 @@ bool CAppCommand::RunOperation(const catalogue::DriverModelRecord& record, int32
   app.SetupMode = engine::kSetupInstall;
   app.SetupPortType = portKind;
   return engine::CThreadOperation::RunAndWait(app);
+}
+
+void CAppCommand::Remove() {
+  CApp& app = TheApp();
+  platform::Platform& ports = platform::Current();
+  if (printerName.empty()) {
+    resultCode = kResultInvalidDriverName;
+    return;
+  }
+  std::string driverName;
+  {
+    engine::OpenedPrinter printer(printerName);
+    if (!printer.Opened()) {
+      ports.console->Write(ports.system->ErrorText(printer.Error()));
+      resultCode = kResultOpenPrinterFailed;
+      return;
+    }
+    platform::PrinterInfo info;
+    if (ports.spooler->GetPrinter(printer.Handle(), 2, info) != platform::kOk) {
+      resultCode = kResultGetPrinterFailed;
+      return;
+    }
+    driverName = std::get<platform::PrinterInfo2>(info).driverName;
+  }
+  app.printersToDelete = {printerName};
+  app.driversToDelete.clear();
+  // The driver goes too when no other printer uses it.
+  std::vector<platform::PrinterInfo2> printers;
+  ports.spooler->EnumLocalPrinters(printers);
+  const bool shared = std::any_of(printers.begin(), printers.end(), [&](const platform::PrinterInfo2& p) {
+    return !text::EqualsNoCase(p.printerName, printerName) && text::EqualsNoCase(p.driverName, driverName);
+  });
+  if (!shared && !driverName.empty()) app.driversToDelete.push_back(driverName);
+  app.SetupMode = engine::kSetupDelete;
+  // The operation's own failures do not change the result; what it left behind goes to
+  // standard error, one line each.
+  engine::CThreadOperation::RunAndWait(app);
+  for (const std::string& line : engine::AuditRemoval(app)) ports.console->WriteError(line + "\n");
 }
 
 void CAppCommand::InstallLocal() {

@@ -83,6 +83,8 @@ class CAppCommand {
   // The install operation on the worker for this record and port kind; its success.
   bool RunOperation(const catalogue::DriverModelRecord& record, int32_t portKind);
   void InstallLocal();
+  // -remove: the printer, and its driver when no other printer uses it.
+  void Remove();
   void InstallNetwork();
   // Import and export: the tool's exit code, or 10011 after `failedFormat` when it
   // cannot be started.

@@ -161,10 +161,12 @@ platform::DriverInfo PrepareDriver(const OperationState& state, const std::strin
 
 }  // namespace
 
-bool InstallPrinterDriver(const OperationState& state, const std::string& modelName, const std::string& mode) {
+bool InstallPrinterDriver(const OperationState& state, const std::string& modelName, const std::string& mode,
+                          uint32_t* error) {
   const DriverTarget where{base::GetArchitectureFolder(), base::GetPrintEnvironment(), base::GetDriverDirectory()};
   platform::DriverInfo driver = PrepareDriver(state, modelName, mode, where, true);
   uint32_t rc = Current().spooler->AddPrinterDriver(driver);
+  if (error) *error = rc;
   if (rc != platform::kOk) {
     Report(base::kColorFailure, kDriverInstallFailed, {static_cast<int>(rc), ErrorText(rc)});
     return false;

@@ -23,7 +23,9 @@ enum MonitorRemoval : int { kMonitorNotRemoved = 0, kMonitorRemoved = 1, kMonito
 // Copies the model's files and registers the driver `modelName` (the catalogue name of
 // the model, which is the driver name) for the manufacturer mode `mode`. True when the
 // spooler took the driver; copy failures are reported one by one and do not stop it.
-bool InstallPrinterDriver(const OperationState& state, const std::string& modelName, const std::string& mode);
+// `error` (when given) receives the spooler's answer to the registration.
+bool InstallPrinterDriver(const OperationState& state, const std::string& modelName, const std::string& mode,
+                          uint32_t* error = nullptr);
 
 // The same driver for the program's own environment ("Windows NT x86" for the 32-bit
 // build on 64-bit Windows), from the package's i386 files; copy failures are reported as in the main step, the

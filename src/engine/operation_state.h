@@ -29,6 +29,23 @@ enum PortKind : int32_t {
   kPortCustom = 6,
 };
 
+// What a delete operation took away, as the removal audit checks it afterwards.
+struct RemovedPrinter {
+  std::string printerName;
+  std::string driverName;
+  std::string portName;
+  std::string deviceInstanceId;  // the printing node (PnPData), "" for a queue Plug and Play did not make
+  std::string queueDeviceId;     // its PrintQueue software device
+  std::string grandparentId;     // the USB device node
+  std::string bluetoothAddress;  // "" unless a Bluetooth printer
+  bool deleted = false;          // the spooler deleted the queue
+};
+struct RemovedDriver {
+  std::string name;
+  std::string infPath;      // the driver-store package it came from
+  std::string monitorName;  // its language monitor
+};
+
 struct OperationState {
   // The catalogue and the manufacturer profiles the run works with.
   catalogue::Catalogue catalogue;
@@ -42,6 +59,9 @@ struct OperationState {
   std::vector<std::string> printersToDelete;
   std::vector<std::string> driversToDelete;
   std::vector<std::string> printersToUpdate;
+  // Filled by a delete operation for the removal audit (emptied when one starts).
+  std::vector<RemovedPrinter> removedPrinters;
+  std::vector<RemovedDriver> removedDrivers;
   // The queue name page's "set as default printer" choice, used by FinishPrinter.
   int32_t setAsDefault = 0;
 };

@@ -2,12 +2,15 @@
 
 #include <mutex>
 
+#include "base/report.h"
 #include "base/switches.h"
 #include "common/text.h"
 #include "engine/device_installer.h"
 #include "engine/driver_install.h"
 #include "engine/installer_service.h"
 #include "engine/ports.h"
+#include "engine/removal.h"
+#include "engine/removal_audit.h"
 #include "engine/printers.h"
 #include "engine/service_control.h"
 #include "platform/errors.h"
@@ -22,9 +25,18 @@ namespace {
 std::mutex g_stepsLock;
 RemovalSteps g_steps;
 
+// The steps set by SetRemovalSteps, the engine's own removal for those not set.
 RemovalSteps Steps() {
-  std::lock_guard<std::mutex> guard(g_stepsLock);
-  return g_steps;
+  RemovalSteps steps;
+  {
+    std::lock_guard<std::mutex> guard(g_stepsLock);
+    steps = g_steps;
+  }
+  if (!steps.UpdateDrivers) steps.UpdateDrivers = UpdateDrivers;
+  if (!steps.DeletePrinters) steps.DeletePrinters = DeletePrinters;
+  if (!steps.DeleteDrivers) steps.DeleteDrivers = DeleteDrivers;
+  if (!steps.CleanUpUsbDevices) steps.CleanUpUsbDevices = CleanUpUsbDevices;
+  return steps;
 }
 
 }  // namespace
@@ -64,7 +76,7 @@ void CThreadOperation::Run() {
       Install();
       break;
     case kSetupUpdate:
-      if (RemovalSteps steps = Steps(); steps.UpdateDrivers) steps.UpdateDrivers(state_);
+      Steps().UpdateDrivers(state_);
       break;
     case kSetupDelete:
       Delete();
@@ -107,12 +119,17 @@ void CThreadOperation::Install() {
 
 void CThreadOperation::Delete() {
   RemovalSteps steps = Steps();
-  if (steps.DeletePrinters) steps.DeletePrinters(state_, portsToCheck_);
-  if (steps.DeleteDrivers) steps.DeleteDrivers(state_);
-  if (steps.CleanUpUsbDevices) steps.CleanUpUsbDevices(state_, portsToCheck_);
+  state_.removedPrinters.clear();
+  state_.removedDrivers.clear();
+  steps.DeletePrinters(state_, portsToCheck_);
+  steps.DeleteDrivers(state_);
+  steps.CleanUpUsbDevices(state_, portsToCheck_);
   DeleteUnusedPorts();
   RestartSpooler();
   RunDevcon(" rescan");
+  // What is left of the removed printers and drivers, for the administrator.
+  if (base::TheSwitches().debugMode != 0)
+    for (const std::string& line : AuditRemoval(state_)) base::ReportMessage(base::kColorInfo, line);
 }
 
 void CThreadOperation::DeleteUnusedPorts() {

@@ -16,7 +16,8 @@
 namespace velmora::engine {
 
 // The steps the update and delete operations run before the engine's own clean-up:
-// the removal component provides them (absent ones are skipped).
+// the engine's removal (engine/removal.h) unless SetRemovalSteps sets others (tests
+// that watch the order); a step left empty is the engine's own.
 struct RemovalSteps {
   std::function<void(OperationState&)> UpdateDrivers;
   // Each adds the ports of the printers it deleted (or of devices it cleaned up) to

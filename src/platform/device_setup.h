@@ -24,6 +24,19 @@ namespace velmora::platform {
 inline constexpr Guid kGuidDevInterfaceUsbPrint{0x28D78FAD, 0x5A12, 0x11D1, {0xAE, 0x5B, 0x00, 0x00, 0xF8, 0x03, 0xA8, 0xC2}};
 
 using DeviceInfoSet = uintptr_t;  // HDEVINFO; 0 = none
+// One device node of the device tree, present or not, with the properties the removal
+// reads: its instance id, its parent's, its setup class name and its status flags.
+struct DeviceNode {
+  std::string instanceId;  // "SWD\PRINTENUM\{...}", "USBPRINT\...", "USB\VID_...\..."
+  std::string parentId;    // "" when the parent cannot be read
+  std::string className;   // the class property ("PrintQueue", "Printer", "USB"); "" when it has none
+  // CM_Get_DevNode_Status's flags; 0 when the call fails, as it does for a node whose
+  // device is not present (a phantom).
+  uint32_t statusFlags = 0;
+};
+// Status flags of a present node (DN_DRIVER_LOADED | DN_STARTED | DN_NT_ENUMERATOR |
+// DN_NT_DRIVER), what the simulated machine reports for one.
+inline constexpr uint32_t kDevNodeStartedFlags = 0x0180000A;
 using DevInst = uint32_t;         // DEVINST; 0 = none
 
 // What SetupDiGetDeviceInterfaceDetail asks for a path: the detail record's size field
@@ -67,6 +80,17 @@ class DeviceSetup {
   // `requiredBytes`; kNoSuchValue when the node has no hardware ids.
   virtual ConfigRet GetHardwareIds(DevInst device, uint32_t capacityBytes, uint32_t& requiredBytes,
                                    std::vector<std::string>& ids) = 0;
+
+  // The device tree walks of the removal. Every node of an enumerator ("SWD",
+  // "USBPRINT"), present or not (SetupDiGetClassDevs(no class, enumerator, no window,
+  // DIGCF_ALLCLASSES) and SetupDiEnumDeviceInfo up to the end), in the order the system
+  // lists them, each read with DeviceNode's properties (the class by its property key,
+  // DEVPKEY_Device_Class; the parent through CM_Get_Parent). A Win32 error number when
+  // the list cannot be made (kErrorInvalidData for an empty enumerator).
+  virtual uint32_t EnumDeviceNodes(const std::string& enumerator, std::vector<DeviceNode>& nodes) = 0;
+  // The node of an instance id, present or not (CM_Locate_DevNode with
+  // CM_LOCATE_DEVNODE_PHANTOM), read as above; kNoSuchDevNode when there is none.
+  virtual ConfigRet LocateDeviceNode(const std::string& instanceId, DeviceNode& node) = 0;
 };
 
 }  // namespace velmora::platform

@@ -43,8 +43,13 @@ check "model listing, slash form in capitals" 0 "$here/expected/enum-drivers.txt
 # 10039 arrives as 10039 mod 256 = 55 in a Linux exit status.
 printf 'Return Code: 10039\nInvalid Parameters: No command needs to be executed.' >"$work/nothing.txt"
 check "no command: the package is extracted, then 10039" 55 "$work/nothing.txt" -- -name x
-printf 'Return Code: 1\nUnknow error.' >"$work/not-yet.txt"
-check "a command the engine does not carry out yet" 1 "$work/not-yet.txt" -- -remove -printer X
+# 10014 arrives as 30; the system's text for the missing printer comes first (its
+# wording is the system's: Windows' and Wine's differ).
+run -remove -printer X >"$work/out" 2>/dev/null
+rc=$?
+expect "removing a printer that is not there: 10014" test "$rc" -eq 30
+expect "removing a printer that is not there: the system's text, then the result" \
+  bash -c 'text=$(cat "$1"); [[ "$text" == ?*"Return Code: 10014"$'"'"'\n'"'"'"OpenPrinter failed." ]]' _ "$work/out"
 
 run -help >"$work/help" 2>/dev/null
 rc=$?

@@ -5,6 +5,7 @@
 
 #include <setupapi.h>
 #include <cfgmgr32.h>
+#include <devpropdef.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -29,6 +30,52 @@ GUID ToGuid(const Guid& g) {
 HDEVINFO SetOf(DeviceInfoSet set) { return reinterpret_cast<HDEVINFO>(set); }
 
 ConfigRet Cr(CONFIGRET cr) { return ConfigRet{static_cast<uint32_t>(cr)}; }
+
+// A node's instance id ("" when it cannot be read).
+std::string NodeId(DEVINST node) {
+  ULONG len = 0;
+  if (::CM_Get_Device_ID_Size(&len, node, 0) != CR_SUCCESS) return "";
+  std::vector<wchar_t> buffer(len + 1, L'\0');
+  if (::CM_Get_Device_IDW(node, buffer.data(), len + 1, 0) != CR_SUCCESS) return "";
+  return Narrow(std::wstring_view(buffer.data(), wcsnlen(buffer.data(), len + 1)));
+}
+
+// CM_Get_DevNode_PropertyW (Vista and later), looked up in setupapi.dll, which the
+// program links and which is one of the system's known libraries.
+using GetDevNodePropertyFn = CONFIGRET(WINAPI*)(DEVINST, const DEVPROPKEY*, DEVPROPTYPE*, PBYTE, PULONG, ULONG);
+
+// DEVPKEY_Device_Class {a45c254e-df1c-4efd-8020-67d146a850e0}, 9.
+const DEVPROPKEY kDevPKeyDeviceClass{{0xa45c254e, 0xdf1c, 0x4efd, {0x80, 0x20, 0x67, 0xd1, 0x46, 0xa8, 0x50, 0xe0}}, 9};
+
+// The node's class name by its property key; where the configuration manager has no
+// property calls (before Vista), the class registry property. "" when it has none.
+std::string NodeClass(DEVINST node) {
+  static const GetDevNodePropertyFn getProperty =
+      LookUp<GetDevNodePropertyFn>(L"setupapi.dll", "CM_Get_DevNode_PropertyW");
+  wchar_t buffer[1025] = {};
+  ULONG bytes = sizeof buffer - sizeof(wchar_t);
+  if (getProperty) {
+    DEVPROPTYPE type = 0;
+    if (getProperty(node, &kDevPKeyDeviceClass, &type, reinterpret_cast<PBYTE>(buffer), &bytes, 0) != CR_SUCCESS ||
+        type != DEVPROP_TYPE_STRING)
+      return "";
+  } else {
+    ULONG type = 0;
+    if (::CM_Get_DevNode_Registry_PropertyW(node, CM_DRP_CLASS, &type, buffer, &bytes, 0) != CR_SUCCESS) return "";
+  }
+  return Narrow(std::wstring_view(buffer, wcsnlen(buffer, 1024)));
+}
+
+DeviceNode ReadNode(DEVINST node, const std::string& instanceId) {
+  DeviceNode out;
+  out.instanceId = instanceId;
+  out.className = NodeClass(node);
+  DEVINST parent = 0;
+  if (::CM_Get_Parent(&parent, node, 0) == CR_SUCCESS) out.parentId = NodeId(parent);
+  ULONG status = 0, problem = 0;
+  if (::CM_Get_DevNode_Status(&status, &problem, node, 0) == CR_SUCCESS) out.statusFlags = status;
+  return out;
+}
 
 }  // namespace
 
@@ -86,6 +133,31 @@ uint32_t Win32DeviceSetup::GetDeviceInterfaceDetail(DeviceInfoSet set, const Gui
   device = info.DevInst;
   requiredBytes = required;
   return kOk;
+}
+
+uint32_t Win32DeviceSetup::EnumDeviceNodes(const std::string& enumerator, std::vector<DeviceNode>& nodes) {
+  nodes.clear();
+  if (enumerator.empty()) return kErrorInvalidData;
+  const std::wstring wide = Wide(enumerator);
+  HDEVINFO set = ::SetupDiGetClassDevsW(nullptr, wide.c_str(), nullptr, DIGCF_ALLCLASSES);
+  if (set == INVALID_HANDLE_VALUE) return LastErrorOr(kErrorInvalidFunction);
+  SP_DEVINFO_DATA info{};
+  info.cbSize = sizeof info;
+  for (DWORD i = 0; ::SetupDiEnumDeviceInfo(set, i, &info); ++i) {
+    std::string id = NodeId(info.DevInst);
+    if (!id.empty()) nodes.push_back(ReadNode(info.DevInst, id));
+  }
+  ::SetupDiDestroyDeviceInfoList(set);
+  return kOk;
+}
+
+ConfigRet Win32DeviceSetup::LocateDeviceNode(const std::string& instanceId, DeviceNode& node) {
+  std::wstring wide = Wide(instanceId);
+  DEVINST found = 0;
+  CONFIGRET cr = ::CM_Locate_DevNodeW(&found, wide.data(), CM_LOCATE_DEVNODE_PHANTOM);
+  if (cr != CR_SUCCESS) return Cr(cr);
+  node = ReadNode(found, NodeId(found));
+  return ConfigRet::kSuccess;
 }
 
 ConfigRet Win32DeviceSetup::GetDeviceIdSize(DevInst device, uint32_t& length) {

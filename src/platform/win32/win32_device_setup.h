@@ -19,6 +19,8 @@ class Win32DeviceSetup : public DeviceSetup {
   ConfigRet GetChild(DevInst device, DevInst& child) override;
   ConfigRet GetHardwareIds(DevInst device, uint32_t capacityBytes, uint32_t& requiredBytes,
                            std::vector<std::string>& ids) override;
+  uint32_t EnumDeviceNodes(const std::string& enumerator, std::vector<DeviceNode>& nodes) override;
+  ConfigRet LocateDeviceNode(const std::string& instanceId, DeviceNode& node) override;
 };
 
 }  // namespace velmora::platform::win32

@@ -75,7 +75,27 @@ uint32_t Win32Spooler::SetPrinter(PrinterHandle printer, const PrinterInfo& info
 
 uint32_t Win32Spooler::PurgePrinter(PrinterHandle printer) {
   ::SetLastError(ERROR_SUCCESS);
-  return ::SetPrinterW(H(printer), 0, nullptr, PRINTER_CONTROL_PURGE) ? kOk : LastErrorOr(kErrorInvalidParameter);
+  if (::SetPrinterW(H(printer), 0, nullptr, PRINTER_CONTROL_PURGE)) return kOk;
+  const uint32_t error = LastErrorOr(kErrorInvalidParameter);
+  // A spooler that knows no printer command at level 0 (Wine's answers 124) has the
+  // jobs deleted one by one, which is what the purge does.
+  if (error != ERROR_INVALID_LEVEL) return error;
+  DWORD needed = 0, count = 0;
+  ::SetLastError(ERROR_SUCCESS);
+  if (!::EnumJobsW(H(printer), 0, 0xFFFFFFFF, 1, nullptr, 0, &needed, &count)) {
+    const DWORD enumError = ::GetLastError();
+    // Wine's job list is a stub that fails without an error and holds nothing.
+    if (enumError == ERROR_SUCCESS && needed == 0) return kOk;
+    if (enumError != ERROR_INSUFFICIENT_BUFFER) return enumError;
+  }
+  std::vector<BYTE> buffer(needed ? needed : 1);
+  if (needed && !::EnumJobsW(H(printer), 0, 0xFFFFFFFF, 1, buffer.data(), needed, &needed, &count))
+    return LastErrorOr(kErrorInvalidParameter);
+  if (!needed) count = 0;
+  const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i)
+    if (!::SetJobW(H(printer), jobs[i].JobId, 0, nullptr, JOB_CONTROL_DELETE)) return LastErrorOr(kErrorInvalidParameter);
+  return kOk;
 }
 
 uint32_t Win32Spooler::AddPrinter(const PrinterInfo2& info, PrinterHandle& printer) {

@@ -71,9 +71,15 @@ uint32_t Win32Spooler::DeletePrinterDriverEx(const std::string& environment, con
   Environment env(environment);
   std::wstring driver = Wide(name);
   ::SetLastError(ERROR_SUCCESS);
-  return ::DeletePrinterDriverExW(nullptr, env.Get(), driver.data(), flags, version)
-             ? kOk
-             : LastErrorOr(kErrorUnknownPrinterDriver);
+  if (::DeletePrinterDriverExW(nullptr, env.Get(), driver.data(), flags, version)) return kOk;
+  // Wine's spooler takes no delete flags: it refuses any with ERROR_INVALID_PARAMETER.
+  // There the registration alone goes (the files stay, as Wine keeps them anyway).
+  const uint32_t flagBits = kDpdDeleteUnusedFiles | kDpdDeleteAllFiles;
+  if (::GetLastError() == ERROR_INVALID_PARAMETER && (flags & flagBits) != 0) {
+    ::SetLastError(ERROR_SUCCESS);
+    if (::DeletePrinterDriverExW(nullptr, env.Get(), driver.data(), flags & ~flagBits, version)) return kOk;
+  }
+  return LastErrorOr(kErrorUnknownPrinterDriver);
 }
 
 HResult Win32Spooler::DeletePrinterDriverPackage(const std::string& infPath, const std::string& environment) {

@@ -1,5 +1,6 @@
-// The devices' section of a scenario document: <devices> with one <device> per
-// printing device node.
+// The devices' sections of a scenario document: <devices> with one <device> per
+// printing device node, <printQueueDevices> with one <device> per PrintQueue software
+// device.
 #include "platform/sim/codec/list_codec.h"
 #include "platform/sim/codec/sections.h"
 #include "platform/sim/devices/sim_device_channel.h"
@@ -44,13 +45,35 @@ class DevicesCodec : public ListCodec<SimDevice> {
 
 const DevicesCodec kDevices;
 
+constexpr Field kPrintQueueDeviceFields[] = {
+    Key<&SimPrintQueueDevice::instanceId>("instanceId", "SWD\\PRINTENUM\\{6D8E3C2A-0000-4000-8000-00000000A1B2}"),
+    Text<&SimPrintQueueDevice::parentId>("parent", Save::Always, "USBPRINT\\ACMEMODELA\\7&SN01&0&USB001"),
+};
+
+class PrintQueueDevicesCodec : public ListCodec<SimPrintQueueDevice> {
+ public:
+  PrintQueueDevicesCodec() : ListCodec("printQueueDevices", "device", kPrintQueueDeviceFields) {}
+  std::vector<SimPrintQueueDevice>& Items(MachineState& s) const override { return s.printQueueDevices; }
+};
+
+const PrintQueueDevicesCodec kPrintQueueDevices;
+
 bool LoadDevices(Reader& reader, const pugi::xml_node& n, MachineState& s, Extras&) { return kDevices.Load(reader, n, s); }
 void SaveDevices(pugi::xml_node& machine, const MachineState& s, uint64_t now) {
   if (!s.devices.empty()) kDevices.Save(machine, s, now);
 }
 
-constexpr Section kSections[] = {{"devices", LoadDevices, SaveDevices}};
+bool LoadPrintQueueDevices(Reader& reader, const pugi::xml_node& n, MachineState& s, Extras&) {
+  return kPrintQueueDevices.Load(reader, n, s);
+}
+void SavePrintQueueDevices(pugi::xml_node& machine, const MachineState& s, uint64_t now) {
+  if (!s.printQueueDevices.empty()) kPrintQueueDevices.Save(machine, s, now);
+}
+
+constexpr Section kSections[] = {{"devices", LoadDevices, SaveDevices},
+                                 {"printQueueDevices", LoadPrintQueueDevices, SavePrintQueueDevices}};
 const SimDevice kDeviceDefaults{};
+const SimPrintQueueDevice kPrintQueueDeviceDefaults{};
 
 }  // namespace
 
@@ -59,7 +82,10 @@ std::span<const Section> DevicesSections() { return kSections; }
 std::vector<RecordTable> DevicesTables() {
   return {{"device", kDeviceFields, MemberCount<SimDevice>(), {}, {}, &kDeviceDefaults,
            "<machine base='empty'><devices>%s</devices></machine>",
-           [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->devices); }}};
+           [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->devices); }},
+          {"device", kPrintQueueDeviceFields, MemberCount<SimPrintQueueDevice>(), {}, {},
+           &kPrintQueueDeviceDefaults, "<machine base='empty'><printQueueDevices>%s</printQueueDevices></machine>",
+           [](void* s) -> void* { return Last(static_cast<MachineState*>(s)->printQueueDevices); }}};
 }
 
 }  // namespace velmora::sim::codec

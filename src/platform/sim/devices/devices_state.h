@@ -43,9 +43,19 @@ struct SimDevice {
   std::vector<std::string> HardwareIds() const;
 };
 
+// The software device (enumerator SWD, class PrintQueue) Windows makes for a print queue
+// that Plug and Play created, a child of the printing node the queue serves. It is
+// present while a queue records that printing node in its PnPData; after the queue is
+// deleted it stays as a phantom until its node is removed.
+struct SimPrintQueueDevice {
+  std::string instanceId;  // "SWD\PRINTENUM\{6D8E3C2A-0000-4000-8000-00000000A1B2}"
+  std::string parentId;    // the printing node: "USBPRINT\ACMEMODELA\7&SN01&0&USB001"
+};
+
 // The devices' part of the machine.
 struct DevicesState {
   std::vector<SimDevice> devices;
+  std::vector<SimPrintQueueDevice> printQueueDevices;
 
   SimDevice* FindDevice(std::string_view instanceId);
   // A device node that exists now: present and not removed, or not present (a node of a

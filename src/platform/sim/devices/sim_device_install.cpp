@@ -211,10 +211,19 @@ uint32_t SimDeviceInstall::RemoveDevice(const std::string& instanceId, bool& res
   if (instanceId.empty() || instanceId.find('\\') == std::string::npos || instanceId.front() == '\\')
     return kErrorInvalidDevinstName;
   std::lock_guard lock(core_.mutex);
+  // A PrintQueue software device goes at once (a queue it served stays).
+  auto& queues = core_.state.printQueueDevices;
+  for (size_t i = 0; i < queues.size(); ++i) {
+    if (!text::EqualsNoCase(queues[i].instanceId, instanceId)) continue;
+    queues.erase(queues.begin() + static_cast<std::ptrdiff_t>(i));
+    return kOk;
+  }
+  // The printing node, or the USB node (its child goes with it): one record holds both.
   auto& list = core_.state.devices;
   for (size_t i = 0; i < list.size(); ++i) {
     SimDevice& d = list[i];
-    if (!DevicesState::NodeExists(d) || !text::EqualsNoCase(d.instanceId, instanceId)) continue;
+    const bool usbNode = text::EqualsNoCase(d.UsbNode(), instanceId);
+    if (!usbNode && (!DevicesState::NodeExists(d) || !text::EqualsNoCase(d.instanceId, instanceId))) continue;
     restartNeeded = d.needsRestart;
     if (d.present) {
       d.removed = true;  // back at the next re-enumeration while it stays plugged in

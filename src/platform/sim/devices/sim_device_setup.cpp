@@ -11,6 +11,7 @@
 
 #include "common/text.h"
 #include "platform/sim/core.h"
+#include "platform/sim/rules/rules.h"
 
 namespace velmora::sim {
 
@@ -30,7 +31,50 @@ const SimDevice* ByPrintingNode(const MachineState& state, const std::string& id
   return nullptr;
 }
 
+// The USB hub every USB device node of the machine hangs from.
+constexpr const char* kRootHub = "USB\\ROOT_HUB30\\4&2F4B1D2&0&0";
+
+// Every node of the tree the removal walks, present or not, in state order: the
+// PrintQueue software devices (SWD), the printing nodes (USBPRINT), the USB nodes (USB).
+std::vector<DeviceNode> AllNodes(MachineState& state) {
+  std::vector<DeviceNode> nodes;
+  for (const SimPrintQueueDevice& q : state.printQueueDevices) {
+    const SimDevice* parent = nullptr;
+    for (const SimDevice& d : state.devices)
+      if (DevicesState::NodeExists(d) && text::EqualsNoCase(d.instanceId, q.parentId)) parent = &d;
+    const bool present = parent && DevicesState::NodePresent(*parent) && rules::HasPlugAndPlayQueue(state, q.parentId);
+    nodes.push_back({q.instanceId, q.parentId, "PrintQueue", present ? kDevNodeStartedFlags : 0});
+  }
+  for (const SimDevice& d : state.devices)
+    if (DevicesState::NodeExists(d))
+      nodes.push_back({d.instanceId, d.UsbNode(), "Printer", DevicesState::NodePresent(d) ? kDevNodeStartedFlags : 0});
+  for (const SimDevice& d : state.devices)
+    nodes.push_back({d.UsbNode(), kRootHub, "USB", d.present ? kDevNodeStartedFlags : 0});
+  return nodes;
+}
+
 }  // namespace
+
+uint32_t SimDeviceSetup::EnumDeviceNodes(const std::string& enumerator, std::vector<DeviceNode>& nodes) {
+  nodes.clear();
+  if (enumerator.empty()) return kErrorInvalidData;
+  std::lock_guard lock(core_.mutex);
+  for (DeviceNode& node : AllNodes(core_.state)) {
+    const size_t slash = node.instanceId.find('\\');
+    if (text::EqualsNoCase(node.instanceId.substr(0, slash), enumerator)) nodes.push_back(std::move(node));
+  }
+  return kOk;
+}
+
+ConfigRet SimDeviceSetup::LocateDeviceNode(const std::string& instanceId, DeviceNode& node) {
+  std::lock_guard lock(core_.mutex);
+  for (DeviceNode& n : AllNodes(core_.state)) {
+    if (!text::EqualsNoCase(n.instanceId, instanceId)) continue;
+    node = std::move(n);
+    return ConfigRet::kSuccess;
+  }
+  return ConfigRet::kNoSuchDevNode;
+}
 
 DevInst SimDeviceSetup::NodeOf(const std::string& instanceId) {
   const std::string key = text::ToUpper(instanceId);

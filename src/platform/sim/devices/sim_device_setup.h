@@ -28,6 +28,8 @@ class SimDeviceSetup : public platform::DeviceSetup {
   platform::ConfigRet GetChild(platform::DevInst device, platform::DevInst& child) override;
   platform::ConfigRet GetHardwareIds(platform::DevInst device, uint32_t capacityBytes, uint32_t& requiredBytes,
                                      std::vector<std::string>& ids) override;
+  uint32_t EnumDeviceNodes(const std::string& enumerator, std::vector<platform::DeviceNode>& nodes) override;
+  platform::ConfigRet LocateDeviceNode(const std::string& instanceId, platform::DeviceNode& node) override;
 
  private:
   struct Interface {

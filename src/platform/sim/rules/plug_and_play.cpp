@@ -2,7 +2,8 @@
 // printing device's hardware id is installed (AddPrinterDriver with that hardware id, or
 // a driver-store package that lists it), the system installs the device and the spooler
 // creates its queue: named after the model, on the device's port, with the device
-// recorded in the queue's PnPData key.
+// recorded in the queue's PnPData key, and the queue's PrintQueue software device
+// below the printing node.
 #include <mutex>
 
 #include "common/text.h"
@@ -26,16 +27,22 @@ bool Matches(const MachineState& state, const SimDriver& driver, const SimDevice
   return false;
 }
 
-bool HasQueue(MachineState& state, const SimDevice& device) {
+bool HasQueue(MachineState& state, const SimDevice& device) { return HasPlugAndPlayQueue(state, device.instanceId); }
+
+}  // namespace
+
+bool HasPlugAndPlayQueue(MachineState& state, const std::string& instanceId) {
   for (const SimPrinter& p : state.spooler.printers) {
     RegistryKey* key = PrinterKey(state, p.info.printerName, false);
     RegistryKey* pnp = key ? key->FindSubkey("PnPData") : nullptr;
     const RegistryValueEntry* id = pnp ? pnp->FindValue("DeviceInstanceId") : nullptr;
     std::string text;
-    if (id && id->value.AsString(text) && text::EqualsNoCase(text, device.instanceId)) return true;
+    if (id && id->value.AsString(text) && text::EqualsNoCase(text, instanceId)) return true;
   }
   return false;
 }
+
+namespace {
 
 std::string UniqueQueueName(MachineState& state, const std::string& model) {
   if (!state.spooler.FindPrinter(model)) return model;
@@ -43,6 +50,20 @@ std::string UniqueQueueName(MachineState& state, const std::string& model) {
     std::string name = model + " (Copy " + std::to_string(n) + ")";
     if (!state.spooler.FindPrinter(name)) return name;
   }
+}
+
+// The PrintQueue software device of a printing node: the one there is (a phantom left
+// by an earlier queue comes back), else a new one whose GUID is made from the node's id.
+void AddPrintQueueDevice(MachineState& state, const SimDevice& device) {
+  for (const SimPrintQueueDevice& q : state.printQueueDevices)
+    if (text::EqualsNoCase(q.parentId, device.instanceId)) return;
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a of the upper-case id
+  for (char c : text::ToUpper(device.instanceId)) hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211ull;
+  const std::string id = text::Format("SWD\\PRINTENUM\\{%08X-%04X-4%03X-8%03X-%012llX}",
+                                      static_cast<uint32_t>(hash >> 32), static_cast<uint32_t>((hash >> 16) & 0xFFFF),
+                                      static_cast<uint32_t>(hash & 0xFFF), static_cast<uint32_t>((hash >> 20) & 0xFFF),
+                                      static_cast<unsigned long long>(hash & 0xFFFFFFFFFFFFull));
+  state.printQueueDevices.push_back({id, device.instanceId});
 }
 
 }  // namespace
@@ -76,6 +97,7 @@ void CreatePlugAndPlayQueues(Core& core) {
     pnp.SetValue("HardwareId", RegValue::String(device.hardwareId));
     pnp.SetValue("Manufacturer", RegValue::String(mfg));
     pnp.SetValue("OEM URL", RegValue::String(url));
+    AddPrintQueueDevice(state, device);
   }
 }
 

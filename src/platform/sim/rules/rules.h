@@ -122,6 +122,8 @@ uint32_t FindMonitorLibrary(Core& core, const std::string& dll);
 // creates: named after the driver (made unique as "<model> (Copy n)"), on the device's
 // port (made a USB monitor port when missing), with the PnPData printer-data values.
 void CreatePlugAndPlayQueues(Core& core);
+// Whether a queue records the printing node of that instance id in its PnPData.
+bool HasPlugAndPlayQueue(MachineState& state, const std::string& instanceId);
 // Puts a driver package into the driver store and installs its drivers for the native
 // environment from it (as the device installer does), then lets Plug and Play create
 // the queues of the present devices it matches.

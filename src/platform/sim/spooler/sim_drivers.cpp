@@ -1,5 +1,6 @@
 // The print spooler of the simulated machine: drivers per environment (their files,
 // rules/driver_files.cpp), the driver store's packages, and the monitors.
+#include <filesystem>
 #include <mutex>
 
 #include "common/text.h"
@@ -145,8 +146,17 @@ HResult SimSpooler::DeletePrinterDriverPackage(const std::string& infPath, const
   if (!p) return HResultFromWin32(kErrorFileNotFound);
   for (const SimDriver& d : state.spooler.drivers)
     if (text::EqualsNoCase(d.info.infPath, p->infPath)) return kHrPrinterDriverPackageInUse;
+  // The package's folder of the driver store goes with it (only a folder below
+  // FileRepository: a package elsewhere keeps its files).
+  const std::string inf = p->infPath;
   auto& list = state.spooler.packages;
   list.erase(list.begin() + (p - list.data()));
+  const size_t slash = inf.rfind('\\');
+  if (slash != std::string::npos && text::ContainsNoCase(inf.substr(0, slash), "\\DriverStore\\FileRepository\\")) {
+    ResolvedPath folder = core_.Resolve(inf.substr(0, slash));
+    std::error_code ec;
+    if (!folder.error) std::filesystem::remove_all(folder.host, ec);
+  }
   return kSOk;
 }
 

@@ -103,6 +103,7 @@ constexpr ErrorTextEntry kErrorTexts[] = {
     {3006, "The specified print monitor has already been installed."},
     {3008, "The specified print monitor is currently in use."},
     {3009, "The requested operation is not allowed when there are jobs queued to the printer."},
+    {3015, "The specified printer driver package is currently in use."},
     {10013, "An attempt was made to access a socket in a way forbidden by its access permissions."},
     {10022, "An invalid argument was supplied."},
     {10035, "A non-blocking socket operation could not be completed immediately."},
@@ -128,6 +129,8 @@ static_assert(std::is_sorted(std::begin(kErrorTexts), std::end(kErrorTexts),
 }  // namespace
 
 std::string SystemErrorText(uint32_t code) {
+  // An HRESULT of FACILITY_WIN32 has the text of its Win32 error, as FormatMessage gives it.
+  if ((code & 0xFFFF0000u) == 0x80070000u) code &= 0xFFFFu;
   auto it = std::lower_bound(std::begin(kErrorTexts), std::end(kErrorTexts), code,
                              [](const ErrorTextEntry& e, uint32_t c) { return e.code < c; });
   if (it == std::end(kErrorTexts) || it->code != code) return "";
