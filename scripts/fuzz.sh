@@ -18,7 +18,7 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
-all_targets=(package inf catalogue language layout image cmdline scenario)
+all_targets=(package inf catalogue language layout image cmdline scenario net_answer device_reply)
 seconds=600
 if [ $# -gt 0 ]; then
   if ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -eq 0 ]; then
