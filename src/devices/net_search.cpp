@@ -5,11 +5,10 @@
 namespace velmora::devices {
 
 std::string_view NoPrinterWarningText(bool chineseSimplified) {
+  // The Chinese text is the box's own text in Simplified Chinese, not a source text to
+  // translate: the language decides between it and the English text.
   if (chineseSimplified) {
-    return "在网络中未找到任何打印机。\r\n\r\n请检查以下内容：\r\n- 请确保打印机已开机并处于就绪状态。\r\n- "
-           "确认电缆和网络连接正常。（请参阅用户指南。）\r\n- "
-           "与打印机的通信可能被阻断。如果您正在使用防病毒软件或防火墙，应暂时禁用它。\r\n是否继续搜索？\r\n"
-           "这可能几分钟的时间";
+    return "在网络中未找到任何打印机。\r\n\r\n请检查以下内容：\r\n- 请确保打印机已开机并处于就绪状态。\r\n- 确认电缆和网络连接正常。（请参阅用户指南。）\r\n- 与打印机的通信可能被阻断。如果您正在使用防病毒软件或防火墙，应暂时禁用它。\r\n是否继续搜索？\r\n这可能几分钟的时间";  // no translation: shown as it is
   }
   return "No printers could be found over the network.\r\nCheck the following:\r\n- Ensure the printer is On.\r\n- "
          "Verify that the cabling and network connections are good.(Please refer to User's Guide.)\r\n- "

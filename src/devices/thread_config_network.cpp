@@ -15,27 +15,26 @@ uint64_t Now() { return platform::Current().clock->TickMs(); }
 }  // namespace
 
 std::string_view ConfigTimeoutText(bool wireless, bool chineseSimplified) {
-  if (wireless) {
-    return chineseSimplified
-               ? "请检查以下内容：\r\n- 检查打印机是否已开启。\r\n- 确认电缆和网络连接正常。（请参阅用户手册。）\r\n- "
-                 "验证 Wi-Fi SSID 和 Wi-Fi 密码正确。\r\n- "
-                 "与打印机的通信可能被阻止。如果您使用防病毒软件或防火墙，请暂时将其禁用。\r\n是否再次搜索设备？\r\n"
-                 "这可能需要几分钟。"
-               : "No printers could be found over the network.\r\n\r\nCheck the following:\r\n- Check that the printer "
-                 "is On.\r\n- Verify that the cabling and network connections are good.(Please refer to User "
-                 "Manual.)\r\n- Verify Wi-Fi SSID and Wi-Fi password.\r\n- Communication with the printer may be "
-                 "blocked. If you are using anti-virus software or a firewall you should temporarily disable "
-                 "it.\r\nSearch for the printer again? \r\nThis may take several minutes.";
+  // The Chinese texts are the box's own texts in Simplified Chinese, not source texts to
+  // translate: the language decides between them and the English texts.
+  if (wireless && chineseSimplified) {
+    return "请检查以下内容：\r\n- 检查打印机是否已开启。\r\n- 确认电缆和网络连接正常。（请参阅用户手册。）\r\n- 验证 Wi-Fi SSID 和 Wi-Fi 密码正确。\r\n- 与打印机的通信可能被阻止。如果您使用防病毒软件或防火墙，请暂时将其禁用。\r\n是否再次搜索设备？\r\n这可能需要几分钟。";  // no translation: shown as it is
   }
-  return chineseSimplified
-             ? "请检查以下内容：\r\n- 检查打印机是否已开启。\r\n- 确认电缆和网络连接正常。（请参阅用户指南。）\r\n- "
-               "与打印机的通信可能被阻止。如果您使用防病毒软件或防火墙，请暂时将其禁用。\r\n是否再次搜索设备？\r\n"
-               "这可能需要几分钟。"
-             : "No printers could be found over the network.\r\n\r\nCheck the following:\r\n- Check that the printer is "
-               "On.\r\n- Verify that the cabling and network connections are good.(Please refer to User's "
-               "Guide.)\r\n- Communication with the printer may be blocked. If you are using anti-virus software or a "
-               "firewall you should temporarily disable it.\r\nSearch for the printer again? \r\nThis may take "
-               "several minutes.";
+  if (chineseSimplified) {
+    return "请检查以下内容：\r\n- 检查打印机是否已开启。\r\n- 确认电缆和网络连接正常。（请参阅用户指南。）\r\n- 与打印机的通信可能被阻止。如果您使用防病毒软件或防火墙，请暂时将其禁用。\r\n是否再次搜索设备？\r\n这可能需要几分钟。";  // no translation: shown as it is
+  }
+  if (wireless) {
+    return "No printers could be found over the network.\r\n\r\nCheck the following:\r\n- Check that the printer "
+           "is On.\r\n- Verify that the cabling and network connections are good.(Please refer to User "
+           "Manual.)\r\n- Verify Wi-Fi SSID and Wi-Fi password.\r\n- Communication with the printer may be "
+           "blocked. If you are using anti-virus software or a firewall you should temporarily disable "
+           "it.\r\nSearch for the printer again? \r\nThis may take several minutes.";
+  }
+  return "No printers could be found over the network.\r\n\r\nCheck the following:\r\n- Check that the printer is "
+         "On.\r\n- Verify that the cabling and network connections are good.(Please refer to User's "
+         "Guide.)\r\n- Communication with the printer may be blocked. If you are using anti-virus software or a "
+         "firewall you should temporarily disable it.\r\nSearch for the printer again? \r\nThis may take "
+         "several minutes.";
 }
 
 RunningConfigTask CurrentConfigTask() {
