@@ -4,6 +4,7 @@
 #
 #   seconds-per-target  how long each target runs (default 600)
 #   target...           package inf catalogue language layout image cmdline scenario
+#                       net_answer device_reply
 #                       (default: all of them, in this order)
 #
 # Each target starts from its work corpus build/fuzz/work/<target>/, which keeps what
