@@ -105,6 +105,9 @@ TEST(SocketsContract, BindingATakenPortFails) {
 }
 
 TEST(SocketsContract, ShutdownEndsAWaitingReceive) {
+  if (std::string(HostSocketsSystem()) != "native")
+    GTEST_SKIP() << "Winsock (Wine as Windows) leaves a select on an unconnected UDP socket waiting after shutdown; "
+                    "CSocketUdp's receive therefore looks at its running flag every 200 ms";
   Owned a(true);
   a.BindLoopback();
   uint32_t result = 0;

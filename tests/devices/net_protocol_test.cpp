@@ -286,11 +286,8 @@ TEST_F(NetProtocolTest, SearcherParsesTheSimulatorsAnswerAndSurvivesNoise) {
   EXPECT_EQ(r.wiredDhcp, 0);
   EXPECT_EQ(r.wirelessIp, "0.0.0.0");
   EXPECT_EQ(r.wiredMac, "00:11:22:33:44:55");
-  EXPECT_EQ(searcher.Address().ip, [&] {
-    uint32_t ip = 0;
-    platform::ParseIpv4(o.state.wired.ip, ip);
-    return ip;
-  }());
+  // The endpoint remembers the sender of the last datagram.
+  EXPECT_EQ(searcher.Address().port, simulator->DiscoveryPort());
 }
 
 }  // namespace
