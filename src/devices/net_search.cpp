@@ -45,6 +45,7 @@ void CNetPrinterSearch::StartSearch() {
     searchers_.push_back(std::move(searcher));
   }
   if (host_.setTimer) host_.setTimer(kSearchResendMs);
+  timerRunning_ = true;
 }
 
 bool CNetPrinterSearch::Resend(const std::string& manufacturer, bool chineseSimplified) {
@@ -63,7 +64,8 @@ bool CNetPrinterSearch::Resend(const std::string& manufacturer, bool chineseSimp
 }
 
 void CNetPrinterSearch::StopSearch() {
-  if (host_.setTimer && !searchers_.empty()) host_.setTimer(0);
+  if (timerRunning_ && host_.setTimer) host_.setTimer(0);
+  timerRunning_ = false;
   for (auto& searcher : searchers_) searcher->Close();
   searchers_.clear();
 }

@@ -66,6 +66,7 @@ class CNetPrinterSearch {
   CNetPrinterResults results_;
   uint64_t startTick_ = 0;
   bool warningPending_ = false;
+  bool timerRunning_ = false;
 };
 
 }  // namespace velmora::devices
