@@ -4,6 +4,7 @@
 #
 #   seconds-per-target  how long each target runs (default 600)
 #   target...           package inf catalogue language layout image cmdline scenario
+#                       net_answer device_reply
 #                       (default: all of them, in this order)
 #
 # Each target starts from its work corpus build/fuzz/work/<target>/, which keeps what
@@ -18,7 +19,7 @@ set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 
-all_targets=(package inf catalogue language layout image cmdline scenario)
+all_targets=(package inf catalogue language layout image cmdline scenario net_answer device_reply)
 seconds=600
 if [ $# -gt 0 ]; then
   if ! [[ "$1" =~ ^[0-9]+$ ]] || [ "$1" -eq 0 ]; then

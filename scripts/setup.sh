@@ -73,7 +73,7 @@ packages=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
   wine wine64 wine32:i386 unzip
   xvfb x11-apps xdotool imagemagick fonts-wqy-microhei fonts-dejavu-core
-  librsvg2-bin
+  librsvg2-bin iproute2
 )
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()

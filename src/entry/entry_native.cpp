@@ -14,6 +14,7 @@
 #include "app/process_entry.h"
 #include "common/cmdline.h"
 #include "platform/sim/embedded.h"
+#include "platform/posix/posix_sockets.h"
 #include "platform/sim/machine.h"
 #include "packaged_tools.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     platform::Platform ports = machine.Ports();
     ports.resources = &resources;
     ports.console = &console;
+    ports.sockets = &platform::posix::TheSockets();  // sockets are real on the simulated machine too
     platform::Install(ports);
 
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -87,6 +87,7 @@ int RunOnSimulatedMachine(const std::wstring& scenario, const std::string& argum
       velmora::platform::Platform ports = machine.Ports();
       ports.resources = &resources;
       ports.console = &console;
+      ports.sockets = velmora::platform::win32::MakePlatform().sockets;  // sockets are real on the simulated machine too
       velmora::platform::Install(ports);
       exitCode = velmora::app::ProcessEntry(arguments);
       if (!scenario.empty()) {

@@ -14,6 +14,7 @@
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/shell.h"
+#include "platform/sockets.h"
 #include "platform/spooler.h"
 #include "platform/system.h"
 #include "platform/trust.h"
@@ -36,6 +37,8 @@ struct Platform {
   Clock* clock = nullptr;
   Console* console = nullptr;
   Bluetooth* bluetooth = nullptr;
+  // Real on both builds (the simulated machine has no network of its own).
+  Sockets* sockets = nullptr;
 };
 
 // The ports of this run. Installed once by the process entry (or by a test) before

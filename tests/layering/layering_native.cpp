@@ -29,12 +29,13 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     std::set<std::string> belowApp = belowPages;
     belowApp.insert({"wizard", "diagnostics", "devices/pages"});
     std::set<std::string> entry = belowApp;
-    entry.insert({"app", "platform/sim", "platform/win32", "ui/headless", "ui/win32", "tools"});
+    entry.insert({"app", "platform/sim", "platform/win32", "platform/posix", "ui/headless", "ui/win32", "tools"});
     return std::map<std::string, std::set<std::string>>{
         {"common", {}},
         {"platform", {"common"}},
         {"platform/sim", platformPorts},
         {"platform/win32", platformPorts},
+        {"platform/posix", platformPorts},
         {"ui", {"common", "platform"}},
         {"ui/headless", {"common", "platform", "ui"}},
         {"ui/win32", {"common", "platform", "ui"}},

@@ -13,6 +13,7 @@
 #include "platform/win32/win32_resources.h"
 #include "platform/win32/win32_services.h"
 #include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_sockets.h"
 #include "platform/win32/win32_spooler.h"
 #include "platform/win32/win32_system.h"
 #include "platform/win32/win32_trust.h"
@@ -35,6 +36,7 @@ platform::Platform MakePlatform() {
   static Win32Bluetooth bluetooth;
   static Win32DeviceSetup deviceSetup;
   static Win32DeviceChannel deviceChannel;
+  static Win32Sockets sockets;
   platform::Platform p;
   p.registry = &registry;
   p.system = &system;
@@ -51,6 +53,7 @@ platform::Platform MakePlatform() {
   p.bluetooth = &bluetooth;
   p.deviceSetup = &deviceSetup;
   p.deviceChannel = &deviceChannel;
+  p.sockets = &sockets;
   return p;
 }
 

@@ -75,16 +75,27 @@ const SimDevice* SimDeviceChannel::DeviceOf(DeviceHandle handle, std::string* ke
 
 uint32_t SimDeviceChannel::Open(const std::string& devicePath, DeviceHandle& device) {
   device = 0;
-  std::lock_guard lock(core_.mutex);
-  for (const SimDevice& d : core_.state.devices) {
-    // The printing interface is there while the device is plugged in and its printing
-    // node exists (usbprint serves it).
-    if (!DevicesState::NodePresent(d) || !text::EqualsNoCase(d.InterfacePath(), devicePath)) continue;
-    device = next_++;
-    handles_[device] = {text::ToUpper(d.instanceId)};
-    return kOk;
+  std::string key;
+  std::shared_ptr<DeviceResponder> responder;
+  {
+    std::lock_guard lock(core_.mutex);
+    for (const SimDevice& d : core_.state.devices) {
+      // The printing interface is there while the device is plugged in and its printing
+      // node exists (usbprint serves it).
+      if (!DevicesState::NodePresent(d) || !text::EqualsNoCase(d.InterfacePath(), devicePath)) continue;
+      key = text::ToUpper(d.instanceId);
+      break;
+    }
+    if (key.empty()) return kErrorFileNotFound;
+    auto it = responders_.find(key);
+    if (it != responders_.end()) responder = it->second;
   }
-  return kErrorFileNotFound;
+  // The responder is asked without the machine's lock (it may talk to another process).
+  if (responder && !responder->Present()) return kErrorFileNotFound;
+  std::lock_guard lock(core_.mutex);
+  device = next_++;
+  handles_[device] = {key};
+  return kOk;
 }
 
 uint32_t SimDeviceChannel::Close(DeviceHandle device) {

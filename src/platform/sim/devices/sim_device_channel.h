@@ -27,6 +27,9 @@ class DeviceResponder {
  public:
   virtual ~DeviceResponder() = default;
   virtual std::vector<uint8_t> Answer(std::span<const uint8_t> request) = 0;
+  // Whether the device answers on USB at all now (a printer that restarts drops off the
+  // bus for a while: opening its path then fails as for an unplugged device).
+  virtual bool Present() { return true; }
 };
 
 // Replies from a table of exact requests.
