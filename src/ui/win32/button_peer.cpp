@@ -123,7 +123,7 @@ bool ButtonPeer::OnDrawItem(Control& c, const DRAWITEMSTRUCT& di) {
     std::wstring t = Wide(c.Text());
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
-    if ((di.itemState & ODS_FOCUS) != 0 && (di.itemState & ODS_NOFOCUSRECT) == 0) DrawFocusRect(dc, &text);
+    if ((di.itemState & ODS_FOCUS) != 0 && (di.itemState & ODS_NOFOCUSRECT) == 0 && frame_.keyboardCues) DrawFocusRect(dc, &text);
     return true;
   }
   POINT pt;
@@ -143,7 +143,7 @@ bool ButtonPeer::OnDrawItem(Control& c, const DRAWITEMSTRUCT& di) {
     DrawTextW(dc, t.c_str(), static_cast<int>(t.size()), &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
   }
-  if ((di.itemState & ODS_FOCUS) != 0 && (di.itemState & ODS_NOFOCUSRECT) == 0) {
+  if ((di.itemState & ODS_FOCUS) != 0 && (di.itemState & ODS_NOFOCUSRECT) == 0 && frame_.keyboardCues) {
     RECT f = rc;
     InflateRect(&f, -2, -2);
     DrawFocusRect(dc, &f);

@@ -157,7 +157,15 @@ void Frame::PlaceAll() {
 void Win32Backend::ControlAdded(Control& control) {
   Window* w = control.GetWindow();
   Frame* rec = w != nullptr ? Impl::Rec(*w) : nullptr;
-  if (rec != nullptr) rec->CreateSubtree(control);
+  if (rec == nullptr) return;
+  rec->CreateSubtree(control);
+  rec->ApplyUiState();
+}
+
+void Frame::ApplyUiState() {
+  WPARAM state = MAKEWPARAM(keyboardCues ? UIS_CLEAR : UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL);
+  SendMessageW(hwnd, WM_UPDATEUISTATE, state, 0);
+  for (const auto& [child, id] : controls) SendMessageW(child, WM_UPDATEUISTATE, state, 0);
 }
 
 void Win32Backend::ControlRemoving(Control& control) {

@@ -311,6 +311,7 @@ bool Win32Backend::CreateNativeWindow(Window& window, Window* owner, std::string
   window.SetNativeData(f);
   ApplyRoundCorners(*f, false);
   if (window.Root() != nullptr) f->CreateSubtree(*window.Root());
+  f->ApplyUiState();
   return true;
 }
 

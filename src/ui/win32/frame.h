@@ -27,6 +27,8 @@ struct Frame {
   UINT dpi = 96;
   bool layoutPosted = false;
   bool customCaption = false;
+  // Focus rectangles show once the keyboard moved the focus (Tab), not for the mouse.
+  bool keyboardCues = false;
   int nextId = kFirstChildId;
   std::unordered_map<HWND, ControlId> controls;
   std::unordered_map<ControlId, std::unique_ptr<NativePeer>> peers;
@@ -51,6 +53,8 @@ struct Frame {
   void DestroySubtree(Control& root);
   void Mirror(Control& c, const Change& change);
   void PlaceAll();
+  // Tells the frame and its children whether focus rectangles show (keyboardCues).
+  void ApplyUiState();
   // Sets a child's text without it counting as the user's input.
   void SetTextQuiet(HWND h, const std::string& text);
 };

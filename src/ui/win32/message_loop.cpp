@@ -54,6 +54,11 @@ bool Win32Backend::Impl::PreTranslate(MSG& m) {
   Message msg(static_cast<uint32_t>(m.message == WM_SYSKEYDOWN ? WM_SYSKEYDOWN : kMsgKeyDown),
               static_cast<uint64_t>(m.wParam), static_cast<int64_t>(m.lParam));
   bool consumed = r->window->DispatchWindowMessage(msg);
+  if (consumed && m.wParam == VK_TAB && tk != nullptr && tk->FromHandle(wh) != nullptr && !r->keyboardCues) {
+    // The keyboard moves the focus: focus rectangles show from now on.
+    r->keyboardCues = true;
+    r->ApplyUiState();
+  }
   if (consumed) return true;
   if (tk != nullptr && tk->FromHandle(wh) == nullptr) return true;
   return IsDialogMessageW(r->hwnd, &m) != FALSE;
