@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <string>
@@ -73,21 +74,32 @@ void BM_AnswersOverLoopback(benchmark::State& state) {
   sockets.OpenUdp(sender);
   sockets.Bind(sender, {platform::kIpLoopback, 0});
   int64_t sent = 0;
+  int64_t dropped = 0;
   for (auto _ : state) {
     for (const std::string& a : answers) {
       uint32_t n = 0;
       sockets.SendTo(sender, to, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(a.data()), a.size()), n);
       ++sent;
-      // Keep the socket's queue from overflowing: the receiver must follow.
-      while (sent - received > 200) std::this_thread::yield();
+      // Keep the socket's queue from overflowing: the receiver must follow (a datagram
+      // the system dropped after all is given up after a while).
+      auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+      while (sent - received - dropped > 32) {
+        if (std::chrono::steady_clock::now() > until) {
+          dropped = sent - received;
+          break;
+        }
+        std::this_thread::yield();
+      }
     }
   }
-  while (received < sent && searcher.Running()) std::this_thread::yield();
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  while (received + dropped < sent && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   searcher.Close();
   sockets.Close(sender);
   platform::Install(platform::Platform{});
   state.SetItemsProcessed(state.iterations() * kPrinters);
   state.counters["rows"] = static_cast<double>(results.Records().size());
+  state.counters["lost"] = static_cast<double>(sent - received);
 }
 BENCHMARK(BM_AnswersOverLoopback)->Unit(benchmark::kMillisecond)->UseRealTime();
 
