@@ -1,6 +1,8 @@
 // The container (see container.h).
 #include "ui/container.h"
 
+#include "ui/min_size.h"
+
 #include <algorithm>
 
 #include "common/text.h"
@@ -77,8 +79,36 @@ bool Container::SetAttribute(std::string_view name, std::string_view value, std:
     int v = 0;
     if (!ParseIntAttr(value, v) || v < 0) return BadAttr(error, n, value, "a non-negative integer");
     SetChildPadding(v);
+  } else if (n == "vscrollbar") {
+    bool b = false;
+    if (!ParseBoolAttr(value, b)) return BadAttr(error, n, value, "true or false");
+    vscroll_ = b;
+    if (!b) scrollPos_ = 0;
+    NeedLayout();
   }
   return Control::SetAttribute(name, value, error);
+}
+
+void Container::SetScrollPos(int y) {
+  y = std::clamp(y, 0, scrollRange_);
+  if (y == scrollPos_) return;
+  scrollPos_ = y;
+  NeedLayout();
+  Changed(ChangeKind::Value);
+}
+
+Rect Container::ChildArea(const Rect& rect) {
+  Rect avail = Deflate(rect, inset_);
+  if (!vscroll_) return avail;
+  const Insets& in = inset_;
+  const long long needed = 0LL + ContentSize(*this).cy - in.top - in.bottom;
+  scrollPage_ = std::max(0, avail.Height());
+  scrollRange_ = ClampCoordinate(std::max(0LL, needed - scrollPage_));
+  scrollPos_ = std::clamp(scrollPos_, 0, scrollRange_);
+  if (scrollRange_ == 0) return avail;
+  avail.top = ClampCoordinate(0LL + avail.top - scrollPos_);
+  avail.bottom = ClampCoordinate(0LL + avail.top + needed);
+  return avail;
 }
 
 int Container::Clamp(int v, int minV, int maxV) {
@@ -94,7 +124,7 @@ void Container::ApplyFixedSize(Rect& r, const Control& c) {
 
 void Container::SetPos(const Rect& rect) {
   Control::SetPos(rect);
-  Rect avail = Deflate(rect, inset_);
+  Rect avail = ChildArea(rect);
   for (auto& c : children_) {
     if (!c->OwnVisible() || c->IsFloat()) continue;
     Rect r = Deflate(avail, c->Padding());

@@ -42,7 +42,25 @@ class Container : public Control {
   bool SetAttribute(std::string_view name, std::string_view value, std::string* error = nullptr) override;
   void SetPos(const Rect& rect) override;
 
+  // Vertical scrolling (`vscrollbar="true"`): when the children need more height than
+  // the inset area has, they are laid out at the height they need, moved up by the
+  // scroll position, and clipped by the container (Control::VisibleRect).
+  // ScrollRange: how far they can move (0: everything fits); ScrollPage: the inset
+  // area's height. Set by every layout pass.
+  bool HasVScrollBar() const { return vscroll_; }
+  int ScrollPos() const { return scrollPos_; }
+  int ScrollRange() const { return scrollRange_; }
+  int ScrollPage() const { return scrollPage_; }
+  // Moves the children to a position (clamped to 0..ScrollRange); a change raises
+  // ChangeKind::Value and a layout pass. UserScroll: by a number of pixels (the
+  // wheel, the scroll bar's arrows; negative: up).
+  void SetScrollPos(int y);
+  void UserScroll(int deltaPixels) { SetScrollPos(ClampCoordinate(0LL + scrollPos_ + deltaPixels)); }
+
  protected:
+  // The area the children are laid out in: the inset area, or — scrolling — the
+  // height they need, moved up by the scroll position (updates range and page).
+  Rect ChildArea(const Rect& rect);
   // A child was added or removed.
   virtual void OnChildrenChanged() {}
   // Places the floating children (every layout calls it after its own flow).
@@ -55,6 +73,10 @@ class Container : public Control {
   std::vector<std::unique_ptr<Control>> children_;
   Insets inset_;
   int childPadding_ = 0;
+  bool vscroll_ = false;
+  int scrollPos_ = 0;
+  int scrollRange_ = 0;
+  int scrollPage_ = 0;
 };
 
 }  // namespace velmora::ui

@@ -221,6 +221,11 @@ bool Control::SetAttribute(std::string_view rawName, std::string_view value, std
       floatCentred_ = false;
     }
     NeedLayout();
+  } else if (name == "overlay") {
+    bool b = false;
+    if (!ParseBoolAttr(value, b)) return BadAttr(error, name, value, "true or false");
+    overlay_ = b;
+    Changed(ChangeKind::Look);
   } else if (name == "pos") {
     Rect r;
     if (!ParseRectAttr(value, r)) return BadAttr(error, name, value, "left,top,right,bottom");

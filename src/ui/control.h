@@ -156,6 +156,9 @@ class Control {
   bool IsFloat() const { return float_; }
   bool FloatCentred() const { return floatCentred_; }
   const Rect& FloatPos() const { return floatPos_; }
+  // An overlay (`overlay="true"`) is drawn above every other control of its window,
+  // native ones too (a loading box over a grid); read when the window is realised.
+  bool IsOverlay() const { return overlay_; }
   // Position in window client pixels, as the last layout pass computed it.
   const Rect& GetRect() const { return rect_; }
   // The rectangle clipped by every ancestor's; empty when the control or an
@@ -252,6 +255,7 @@ class Control {
   Insets padding_;
   bool float_ = false;
   bool floatCentred_ = false;
+  bool overlay_ = false;
   Rect floatPos_;
   Rect rect_;
   std::vector<std::pair<std::string, std::string>> attrs_;

@@ -18,7 +18,7 @@ bool HorizontalLayout::IsA(std::string_view typeName) const {
 
 void HorizontalLayout::SetPos(const Rect& rect) {
   Control::SetPos(rect);
-  FlowLayout<false>(children_, Deflate(rect, inset_), childPadding_, &Container::Clamp);
+  FlowLayout<false>(children_, ChildArea(rect), childPadding_, &Container::Clamp);
   PlaceFloats(rect);
 }
 

@@ -204,6 +204,13 @@ std::unique_ptr<Control> LayoutBuilder::BuildDocument(const Source& src, bool to
                   "\" (cx,cy expected)";
           return nullptr;
         }
+      } else if (n == "transparent") {
+        bool on = false;
+        if (!ParseBoolAttr(a.value(), on)) {
+          error = Where(src, rootEl) + ": <Window> attribute \"transparent\": bad value \"" + a.value() +
+                  "\" (true or false expected)";
+          return nullptr;
+        }
       } else if (n == "title") {
         window_->title_ = a.value();
       }

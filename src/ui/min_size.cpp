@@ -18,6 +18,14 @@ int Own(int fixed, int minimum, long long needed) {
 }  // namespace
 
 Size MinimumSize(const Control& control) {
+  Size content = ContentSize(control);
+  const auto* box = dynamic_cast<const Container*>(&control);
+  if (box != nullptr && box->HasVScrollBar()) content.cy = ClampCoordinate(0LL + box->Inset().top + box->Inset().bottom);
+  return Size{Own(control.FixedWidth(), control.MinWidth(), content.cx),
+              Own(control.FixedHeight(), control.MinHeight(), content.cy)};
+}
+
+Size ContentSize(const Control& control) {
   const auto* box = dynamic_cast<const Container*>(&control);
   long long w = 0, h = 0;
   if (box != nullptr) {
@@ -52,7 +60,7 @@ Size MinimumSize(const Control& control) {
     w += 0LL + in.left + in.right;
     h += 0LL + in.top + in.bottom;
   }
-  return Size{Own(control.FixedWidth(), control.MinWidth(), w), Own(control.FixedHeight(), control.MinHeight(), h)};
+  return Size{ClampCoordinate(w), ClampCoordinate(h)};
 }
 
 }  // namespace velmora::ui

@@ -13,6 +13,10 @@ namespace velmora::ui {
 // a tab layout and other containers the largest of their children (every page counts,
 // so switching pages never needs more room); a table layout its columns side by side.
 // Hidden children of flow layouts and floating children take no room.
+// A container that scrolls vertically (vscrollbar) needs only its inset's height.
 Size MinimumSize(const Control& control);
+// What a control's children need inside it, with its inset, whatever its own fixed
+// size (0,0 for a control without children); a scrolling container's full height.
+Size ContentSize(const Control& control);
 
 }  // namespace velmora::ui

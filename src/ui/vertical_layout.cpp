@@ -18,7 +18,7 @@ bool VerticalLayout::IsA(std::string_view typeName) const {
 
 void VerticalLayout::SetPos(const Rect& rect) {
   Control::SetPos(rect);
-  FlowLayout<true>(children_, Deflate(rect, inset_), childPadding_, &Container::Clamp);
+  FlowLayout<true>(children_, ChildArea(rect), childPadding_, &Container::Clamp);
   PlaceFloats(rect);
 }
 

@@ -113,6 +113,10 @@ class Window {
   // control tree needs (ui/min_size.h).
   bool IsResizable() const { return WindowAttribute("sizebox") != nullptr; }
   Size MinimumSize() const;
+  // The layout's `transparent="true"`: the window's background colour (the root's
+  // bkcolor) is see-through, so only what is drawn in other colours shows (a loading
+  // dialog's animation without a box around it).
+  bool HasTransparentBackground() const;
   // Attributes of the layout's Window element (size, caption, sizebox, ...).
   const std::string* WindowAttribute(std::string_view name) const;
   const std::vector<std::pair<std::string, std::string>>& WindowAttributes() const { return windowAttrs_; }

@@ -1,5 +1,6 @@
 // Windows: minimising, maximising and restoring, the title bar's buttons that
-// follow it, and the smallest size of a window that can be resized.
+// follow it, the smallest size of a window that can be resized, a see-through
+// background.
 #include "ui/attributes.h"
 #include "ui/min_size.h"
 #include "ui/toolkit.h"
@@ -73,6 +74,12 @@ bool Window::HandleTitleButton(const Notify& n) {
     return false;
   }
   return true;
+}
+
+bool Window::HasTransparentBackground() const {
+  bool on = false;
+  const std::string* v = WindowAttribute("transparent");
+  return v != nullptr && ParseBoolAttr(*v, on) && on;
 }
 
 }  // namespace velmora::ui

@@ -198,6 +198,31 @@ TEST_F(SoftLanguageDialogTest, ListsTheTableAndPreselectsTheSystemLanguageAfterF
   EXPECT_EQ(PrimaryId(), -1);
 }
 
+// The table's 27 languages fit the dialog's rows; a longer column scrolls them, the
+// rows below the room hidden until the user scrolls there.
+TEST_F(SoftLanguageDialogTest, TheRowsScrollWhenMoreThanFit) {
+  RunDialog([&](CDlgSoftLanguage& dlg) {
+    auto* rows = dlg.Find<ui::Container>("language_columns");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->HasVScrollBar());
+    EXPECT_EQ(rows->ScrollRange(), 0);
+    auto* column = dlg.Find<ui::Container>("vert1");
+    for (int i = 0; i < 6; ++i) {
+      auto* extra = column->AddNew<ui::Option>();
+      extra->SetName("menu_lang_extra" + std::to_string(i));
+      extra->SetAttribute("style", "style_radio");
+    }
+    drv.Pump();
+    // 15 rows of 24 with 2 between: 388 against the room of 360 - 2 - 36 - 24.
+    EXPECT_EQ(rows->ScrollRange(), 15 * 24 + 14 * 2 - (360 - 2 - 36 - 24));
+    ui::Control* lastRow = dlg.FindControl("menu_lang_extra5");
+    EXPECT_TRUE(lastRow->VisibleRect().IsEmpty());
+    rows->UserScroll(rows->ScrollRange());
+    drv.Pump();
+    EXPECT_EQ(lastRow->VisibleRect().Height(), 24);
+  });
+}
+
 TEST_F(SoftLanguageDialogTest, AnUnknownStoredIdPreselectsEnglish) {
   SetPrimaryId(777);
   RunDialog([&](CDlgSoftLanguage&) { EXPECT_EQ(Checked(), std::vector<std::string>{"menu_lang_English"}); });

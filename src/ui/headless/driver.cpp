@@ -288,6 +288,7 @@ ControlState Driver::Describe(Control& c, int depth) {
   s.ownVisible = c.OwnVisible();
   s.enabled = c.IsEnabled();
   s.rect = c.GetRect();
+  s.overlay = c.IsOverlay();
   s.focused = c.GetWindow() != nullptr && c.GetWindow()->FocusedControl() == &c;
   if (auto* o = dynamic_cast<Option*>(&c)) s.checked = o->IsSelected();
   if (auto* m = dynamic_cast<MenuItem*>(&c)) s.checked = m->IsChecked();

@@ -47,6 +47,7 @@ struct ControlState {
   int count = 0;            // progress max; combo items; anim frames; rich edit lines; grid rows; tree nodes
   bool playing = false;     // animated picture
   bool focused = false;     // has the window's keyboard focus
+  bool overlay = false;     // drawn above every other control of its window
   Rect rect;
 };
 

@@ -13,16 +13,18 @@ constexpr int kMaxPumpRounds = 100000;  // a handler that posts to itself foreve
 
 HeadlessBackend::HeadlessBackend() = default;
 
-bool HeadlessBackend::CreateNativeWindow(Window&, Window*, std::string& error) {
+bool HeadlessBackend::CreateNativeWindow(Window& window, Window*, std::string& error) {
   if (!failNextCreate_.empty()) {
     error = std::move(failNextCreate_);
     failNextCreate_.clear();
     return false;
   }
+  if (window.HasTransparentBackground()) transparent_.insert(window.Handle());
   return true;
 }
 
 void HeadlessBackend::DestroyNativeWindow(Window& window) {
+  transparent_.erase(window.Handle());
   if (lastShown_ == window.Handle()) lastShown_ = 0;
 }
 

@@ -91,6 +91,9 @@ class HeadlessBackend : public Backend {
   void FailNextCreate(std::string error) { failNextCreate_ = std::move(error); }
   // The busy cursor's changes in turn (true: shown, false: gone).
   const std::vector<bool>& BusyChanges() const { return busyChanges_; }
+  // Whether the window was realised with a see-through background (the layout's
+  // `transparent`); false for a window not realised.
+  bool RealisedTransparent(WindowHandle window) const { return transparent_.count(window) != 0; }
   // How many changes the core reported (for tests that check a mirror stays fed).
   size_t ChangeCount() const { return changes_; }
   std::optional<uint64_t> NextTimerDue() const { return nextDue_; }
@@ -116,6 +119,7 @@ class HeadlessBackend : public Backend {
   std::string failNextCreate_;
   size_t changes_ = 0;
   std::vector<bool> busyChanges_;
+  std::set<WindowHandle> transparent_;
   std::optional<uint64_t> nextDue_;
 };
 

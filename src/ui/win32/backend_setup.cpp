@@ -4,6 +4,7 @@
 
 #include "ui/win32/backend_state.h"
 #include "ui/win32/frame.h"
+#include "ui/win32/overlay_peer.h"
 #include "ui/win32/picture_peer.h"
 
 namespace velmora::ui::win32 {
@@ -49,6 +50,7 @@ Win32Backend::Win32Backend() : impl_(std::make_unique<Impl>()) {
   wc.lpszClassName = kHiddenClass;
   RegisterClassExW(&wc);
   PicturePeer::Register(impl_->instance);
+  OverlayPeer::Register(impl_->instance);
   impl_->hidden = CreateWindowExW(0, kHiddenClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, impl_->instance, nullptr);
   if (impl_->hidden == nullptr) {
     impl_->initError = "the message window could not be created (error " + std::to_string(GetLastError()) + ")";

@@ -25,7 +25,7 @@ void Frame::SetTextQuiet(HWND h, const std::string& text) {
 }
 
 HWND Frame::CreateChild(Control& c) {
-  std::unique_ptr<NativePeer> peer = MakePeer(c.Kind(), *this);
+  std::unique_ptr<NativePeer> peer = MakePeer(c, *this);
   if (peer == nullptr) return nullptr;  // containers, layouts, plain boxes, menus: painted by the frame
   NativeSpec spec = peer->Spec(c);
   int id = nextId++;
@@ -50,6 +50,29 @@ HWND Frame::CreateChild(Control& c) {
 void Frame::CreateSubtree(Control& root) {
   for (Control* c : Subtree(&root)) {
     if (c->NativeHandle() == 0) CreateChild(*c);
+  }
+  RaiseOverlays();
+}
+
+void Frame::RaiseOverlays() {
+  if (window->Root() == nullptr) return;
+  // Each overlay in layout order, then the native controls inside it, to the top of
+  // the children's z-order: a later one lies above an earlier one, what is inside an
+  // overlay above its box. The other children (a list view) keep WS_CLIPSIBLINGS, so
+  // their repaints never draw over it.
+  for (Control* c : Subtree(window->Root())) {
+    if (!c->IsOverlay()) continue;
+    for (Control* d : Subtree(c)) {
+      if (HWND dh = H(*d)) SetWindowPos(dh, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+  }
+}
+
+void Frame::InvalidateOverlayOf(const Control& c) {
+  for (const Control* a = &c; a != nullptr; a = a->Parent()) {
+    if (a->IsOverlay()) {
+      if (HWND ah = H(*a)) InvalidateRect(ah, nullptr, TRUE);
+    }
   }
 }
 
@@ -89,13 +112,19 @@ void Frame::Mirror(Control& c, const Change& change) {
         EnableWindow(dh, d->IsEnabled());
       }
     }
-    if (change.kind == ChangeKind::Visible) InvalidateRect(hwnd, nullptr, TRUE);
+    if (change.kind == ChangeKind::Visible) {
+      InvalidateRect(hwnd, nullptr, TRUE);
+      InvalidateOverlayOf(c);
+    }
     return;
   }
   HWND h = H(c);
   NativePeer* peer = PeerOf(c);
   if (h == nullptr || peer == nullptr) {
-    if (change.kind == ChangeKind::Look) InvalidateRect(hwnd, nullptr, TRUE);
+    if (change.kind == ChangeKind::Look || change.kind == ChangeKind::Text) {
+      InvalidateRect(hwnd, nullptr, TRUE);
+      InvalidateOverlayOf(c);
+    }
     return;
   }
   if (change.kind == ChangeKind::Tooltip && tooltip != nullptr) {
@@ -149,7 +178,11 @@ void Frame::PlaceAll() {
   for (Control* c : all) {
     if (NativePeer* peer = H(*c) != nullptr ? PeerOf(*c) : nullptr) peer->Placed(*c);
   }
+  RaiseOverlays();
   InvalidateRect(hwnd, nullptr, TRUE);
+  for (Control* c : all) {
+    if (c->IsOverlay()) InvalidateOverlayOf(*c);
+  }
 }
 
 // ---- the backend's calls about controls

@@ -1,11 +1,13 @@
 // A realised top-level window of the Win32 backend (see frame.h): its window
 // procedure and the backend's calls about windows.
 #include "ui/win32/frame.h"
+#include "ui/win32/scroll_bar_peer.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "common/text.h"
+#include "ui/container.h"
 #include "ui/message.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/native_peer.h"
@@ -118,6 +120,26 @@ SIZE MinTrackSize(const Frame& r) {
   return SIZE{rc.right - rc.left, rc.bottom - rc.top};
 }
 
+// The wheel over a scrolling container (the innermost one under the pointer that can
+// scroll) moves it; false when there is none (the message goes on as it came).
+bool ScrollByWheel(Frame& r, int delta, LPARAM lp) {
+  if (r.window->Root() == nullptr) return false;
+  POINT pt{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+  ScreenToClient(r.hwnd, &pt);
+  Point p{MulDiv(pt.x, 96, static_cast<int>(r.dpi)), MulDiv(pt.y, 96, static_cast<int>(r.dpi))};
+  Container* target = nullptr;
+  for (Control* c : Subtree(r.window->Root())) {
+    auto* box = dynamic_cast<Container*>(c);
+    if (box != nullptr && box->HasVScrollBar() && box->ScrollRange() > 0 && box->IsVisible() &&
+        p.x >= box->VisibleRect().left && p.x < box->VisibleRect().right && p.y >= box->VisibleRect().top &&
+        p.y < box->VisibleRect().bottom)
+      target = box;  // later in the walk = deeper
+  }
+  if (target == nullptr) return false;
+  target->UserScroll(-delta * ScrollBarPeer::kWheelStep / WHEEL_DELTA);
+  return true;
+}
+
 }  // namespace
 
 LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -137,6 +159,15 @@ LRESULT CALLBACK FrameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (NativePeer* p = c != nullptr ? r->PeerOf(*c) : nullptr) p->OnCommand(*c, HIWORD(wp));
       }
       return 0;
+    case WM_VSCROLL:
+      if (lp != 0) {
+        Control* c = r->ControlOf(reinterpret_cast<HWND>(lp));
+        if (NativePeer* p = c != nullptr ? r->PeerOf(*c) : nullptr) p->OnScroll(*c, LOWORD(wp));
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (ScrollByWheel(*r, GET_WHEEL_DELTA_WPARAM(wp), lp)) return 0;
+      break;
     case WM_NOTIFY: {
       auto* nm = reinterpret_cast<NMHDR*>(lp);
       Control* c = r->ControlOf(nm->hwndFrom);
@@ -286,7 +317,9 @@ bool Win32Backend::CreateNativeWindow(Window& window, Window* owner, std::string
   Size sz = window.ClientSize();
   RECT rc{0, 0, rec->Scale(sz.cx), rec->Scale(sz.cy)};
   AdjustWindowRectEx(&rc, style, FALSE, WS_EX_APPWINDOW);
-  HWND h = CreateWindowExW(ownerH != nullptr ? 0 : WS_EX_APPWINDOW, cls.c_str(), Wide(window.Title()).c_str(), style,
+  // A see-through background: a layered window keyed on the background colour.
+  DWORD exStyle = (ownerH != nullptr ? 0 : WS_EX_APPWINDOW) | (window.HasTransparentBackground() ? WS_EX_LAYERED : 0);
+  HWND h = CreateWindowExW(exStyle, cls.c_str(), Wide(window.Title()).c_str(), style,
                            CW_USEDEFAULT, CW_USEDEFAULT, rc.right - rc.left, rc.bottom - rc.top, ownerH, nullptr,
                            impl_->instance, nullptr);
   if (h == nullptr) {
@@ -304,6 +337,7 @@ bool Win32Backend::CreateNativeWindow(Window& window, Window* owner, std::string
   uint32_t bk = window.Root() != nullptr ? window.Root()->BkColor() : 0;
   rec->bk = bk != 0 ? FromArgb(bk) : GetSysColor(COLOR_BTNFACE);
   rec->bkBrush = CreateSolidBrush(rec->bk);
+  if (window.HasTransparentBackground()) SetLayeredWindowAttributes(h, rec->bk, 255, LWA_COLORKEY);
   rec->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, h,
                                  nullptr, impl_->instance, nullptr);
   Frame* f = rec.release();

@@ -53,6 +53,11 @@ struct Frame {
   void DestroySubtree(Control& root);
   void Mirror(Control& c, const Change& change);
   void PlaceAll();
+  // Overlays (Control::IsOverlay) and the native controls inside them go to the top
+  // of the z-order, after every creation and placing.
+  void RaiseOverlays();
+  // A windowless box inside an overlay changed: the overlay's window repaints.
+  void InvalidateOverlayOf(const Control& c);
   // Tells the frame and its children whether focus rectangles show (keyboardCues).
   void ApplyUiState();
   // Sets a child's text without it counting as the user's input.

@@ -2,6 +2,8 @@
 // control kind. A new kind is one file pair and one line here.
 #include "ui/win32/native_peer.h"
 
+#include "ui/container.h"
+
 #include "ui/win32/button_peer.h"
 #include "ui/win32/combo_peer.h"
 #include "ui/win32/edit_peer.h"
@@ -10,9 +12,11 @@
 #include "ui/win32/grid_peer.h"
 #include "ui/win32/ip_address_peer.h"
 #include "ui/win32/label_peer.h"
+#include "ui/win32/overlay_peer.h"
 #include "ui/win32/picture_peer.h"
 #include "ui/win32/progress_peer.h"
 #include "ui/win32/rich_edit_peer.h"
+#include "ui/win32/scroll_bar_peer.h"
 #include "ui/win32/tree_peer.h"
 
 namespace velmora::ui::win32 {
@@ -46,11 +50,21 @@ const PeerEntry kPeers[] = {
 
 }  // namespace
 
-std::unique_ptr<NativePeer> MakePeer(ControlKind kind, Frame& frame) {
+std::unique_ptr<NativePeer> MakePeer(const Control& c, Frame& frame) {
   for (const PeerEntry& e : kPeers) {
-    if (e.kind == kind) return e.make(frame);
+    if (e.kind == c.Kind()) return e.make(frame);
   }
+  if (c.IsOverlay()) return std::make_unique<OverlayPeer>(frame);
+  if (const auto* box = dynamic_cast<const Container*>(&c); box != nullptr && box->HasVScrollBar())
+    return std::make_unique<ScrollBarPeer>(frame);
   return nullptr;
+}
+
+bool HasNativeKind(ControlKind kind) {
+  for (const PeerEntry& e : kPeers) {
+    if (e.kind == kind) return true;
+  }
+  return false;
 }
 
 void NativePeer::Mirror(Control& c, const Change& change) {

@@ -53,6 +53,8 @@ class NativePeer {
   virtual LRESULT OnNotify(Control&, NMHDR*) { return 0; }
   virtual bool OnDrawItem(Control&, const DRAWITEMSTRUCT&) { return false; }
   virtual bool OnKey(Control&, const MSG&) { return false; }
+  // A scroll bar's WM_VSCROLL code (SB_LINEDOWN, ...).
+  virtual void OnScroll(Control&, int /*code*/) {}
   // Whether what the window shows needs the CJK face.
   virtual bool ShowsCjk(const Control& c) const { return HasCjk(c.Text()); }
   // Probes for tests: the text the window shows, a kind's number (-1: none).
@@ -67,7 +69,12 @@ class NativePeer {
   HWND hwnd_ = nullptr;
 };
 
-// The peer for a control's kind; nullptr for kinds without a native window.
-std::unique_ptr<NativePeer> MakePeer(ControlKind kind, Frame& frame);
+// The peer for a control; nullptr for kinds without a native window (containers,
+// layouts, plain boxes, menus) unless the control is an overlay, whose box gets a
+// window of its own to be drawn above the native controls (overlay_peer.h), or a
+// container that scrolls, which gets its scroll bar (scroll_bar_peer.h).
+std::unique_ptr<NativePeer> MakePeer(const Control& c, Frame& frame);
+// Whether controls of a kind have a native window of their own.
+bool HasNativeKind(ControlKind kind);
 
 }  // namespace velmora::ui::win32

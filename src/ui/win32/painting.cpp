@@ -5,6 +5,7 @@
 #include "ui/win32/fonts.h"
 #include "ui/win32/frame.h"
 #include "ui/win32/images.h"
+#include "ui/win32/native_peer.h"
 
 namespace velmora::ui::win32 {
 
@@ -43,6 +44,9 @@ void PaintBorder(Frame& r, HDC dc, const Control& c) {
   Rect v = c.VisibleRect();
   if (v.IsEmpty()) return;
   HRGN clip = CreateRectRgn(r.Scale(v.left), r.Scale(v.top), r.Scale(v.right), r.Scale(v.bottom));
+  POINT org{};  // the clip region is in device pixels (an overlay moves the origin)
+  GetViewportOrgEx(dc, &org);
+  OffsetRgn(clip, org.x, org.y);
   SelectClipRgn(dc, clip);
   HBRUSH b = CreateSolidBrush(FromArgb(color));
   int w = r.Scale(size);
@@ -97,11 +101,15 @@ void PaintFrame(Frame& r, HDC dc) {
   RECT all{};
   GetClientRect(r.hwnd, &all);
   FillRect(dc, &all, r.bkBrush);
-  if (r.window->Root() == nullptr) return;
+  if (r.window->Root() != nullptr) PaintBoxes(r, dc, *r.window->Root());
+}
+
+void PaintBoxes(Frame& r, HDC dc, Control& root) {
   ImageCache& images = r.backend.images;
   std::vector<Control*> boxes;
-  for (Control* c : Subtree(r.window->Root())) {
-    if (H(*c) == nullptr && c->IsVisible()) boxes.push_back(c);
+  for (Control* c : Subtree(&root)) {
+    // Windowless boxes, overlay boxes with a window of their own among them.
+    if ((H(*c) == nullptr || !HasNativeKind(c->Kind())) && c->IsVisible()) boxes.push_back(c);
   }
   for (Control* c : boxes) {
     Rect v = c->VisibleRect();
@@ -125,7 +133,7 @@ void PaintFrame(Frame& r, HDC dc) {
   }
   // Borders last, so that no box's background covers an ancestor's border; native
   // children that leave room for theirs (an inset) get them too.
-  for (Control* c : Subtree(r.window->Root())) {
+  for (Control* c : Subtree(&root)) {
     if (c->IsVisible()) PaintBorder(r, dc, *c);
   }
 }

@@ -10,6 +10,9 @@ namespace velmora::ui::win32 {
 struct Frame;
 
 void PaintFrame(Frame& r, HDC dc);
+// The windowless boxes of a subtree (and overlay boxes, which have a window only to be
+// drawn above the native controls), then their borders, in frame client pixels.
+void PaintBoxes(Frame& r, HDC dc, Control& root);
 // The background behind a control: the nearest ancestor's colour, else the frame's.
 COLORREF BackgroundOf(const Frame& r, const Control* c);
 // The brush that fills a native child's background: its own colour, else what lies

@@ -110,6 +110,33 @@ int Win32Backend::NativeNodeCount(const TreeView& tree) const {
   return h != nullptr ? static_cast<int>(SendMessageW(h, TVM_GETCOUNT, 0, 0)) : -1;
 }
 
+Control* Win32Backend::NativeControlAt(const Window& window, Point p) const {
+  Frame* rec = Impl::Rec(window);
+  if (rec == nullptr) return nullptr;
+  HWND child = ChildWindowFromPointEx(rec->hwnd, POINT{rec->Scale(p.x), rec->Scale(p.y)}, CWP_SKIPINVISIBLE);
+  return child != nullptr && child != rec->hwnd ? rec->ControlOf(child) : nullptr;
+}
+
+bool Win32Backend::NativeAbove(const Control& upper, const Control& lower) const {
+  HWND u = H(upper), l = H(lower);
+  if (u == nullptr || l == nullptr || GetParent(u) != GetParent(l)) return false;
+  for (HWND w = GetWindow(u, GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) {
+    if (w == l) return true;
+  }
+  return false;
+}
+
+bool Win32Backend::NativeColorKey(const Window& window, uint32_t& colorRef) const {
+  Frame* rec = Impl::Rec(window);
+  if (rec == nullptr || (GetWindowLongPtrW(rec->hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) == 0) return false;
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  if (!GetLayeredWindowAttributes(rec->hwnd, &key, &alpha, &flags) || (flags & LWA_COLORKEY) == 0) return false;
+  colorRef = key;
+  return true;
+}
+
 int Win32Backend::ScalePercent(const Window& window) const {
   Frame* rec = Impl::Rec(window);
   return rec != nullptr ? MulDiv(100, static_cast<int>(rec->dpi), 96) : 100;

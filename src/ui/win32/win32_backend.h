@@ -90,6 +90,14 @@ class Win32Backend : public Backend {
   bool NativeRowChecked(const Grid& grid, int row) const;
   // Tree: the number of items.
   int NativeNodeCount(const TreeView& tree) const;
+  // Z-order: the control whose native window is the topmost child of its window at a
+  // point (layout pixels of the client area; nullptr: none there); whether one
+  // control's window lies above another's.
+  Control* NativeControlAt(const Window& window, Point p) const;
+  bool NativeAbove(const Control& upper, const Control& lower) const;
+  // A window with a see-through background: the colour key (COLORREF 0x00BBGGRR) of the
+  // layered window; false when it is not layered by a colour key.
+  bool NativeColorKey(const Window& window, uint32_t& colorRef) const;
   // The percentage the layout's pixels are scaled by (100 at 96 dpi).
   int ScalePercent(const Window& window) const;
 
