@@ -13,6 +13,37 @@ mark_as_advanced(VELMORA_RSVG_CONVERT)
 
 set(_svg_root "${_pkg}/svg-root")
 set(_svg_outputs "")
+
+# Renders <svg> at every scale into <base>@<scale>.png under the svg root; with
+# <plain_100> set, the 100 % render is <base> itself.
+function(velmora_render_svg svg base plain_100)
+  if(NOT VELMORA_RSVG_CONVERT)
+    message(FATAL_ERROR "rsvg-convert (Debian package librsvg2-bin) is needed to render ${svg}: run scripts/setup.sh")
+  endif()
+  get_filename_component(out_dir "${_svg_root}/${base}" DIRECTORY)
+  set(outputs "")
+  foreach(scale IN LISTS VELMORA_SVG_SCALES)
+    math(EXPR whole "${scale} / 100")
+    math(EXPR part "${scale} % 100")
+    if(part LESS 10)
+      set(part "0${part}")
+    endif()
+    if(plain_100 AND scale EQUAL 100)
+      set(out "${_svg_root}/${base}")
+    else()
+      set(out "${_svg_root}/${base}@${scale}.png")
+    endif()
+    add_custom_command(OUTPUT "${out}"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+      COMMAND "${VELMORA_RSVG_CONVERT}" --zoom "${whole}.${part}" --format png --output "${out}" "${svg}"
+      DEPENDS "${svg}"
+      COMMENT "Rendering ${base} at ${scale} %"
+      VERBATIM)
+    list(APPEND outputs "${out}")
+  endforeach()
+  set(_svg_outputs ${_svg_outputs} ${outputs} PARENT_SCOPE)
+endfunction()
+
 foreach(dir IN LISTS VELMORA_PACKAGE_ROOT_DIRS)
   cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" _generated)
   if(_generated)
@@ -20,26 +51,8 @@ foreach(dir IN LISTS VELMORA_PACKAGE_ROOT_DIRS)
   endif()
   file(GLOB_RECURSE _svgs CONFIGURE_DEPENDS "${dir}/*.svg")
   foreach(svg IN LISTS _svgs)
-    if(NOT VELMORA_RSVG_CONVERT)
-      message(FATAL_ERROR "rsvg-convert (Debian package librsvg2-bin) is needed to render ${svg}: run scripts/setup.sh")
-    endif()
     file(RELATIVE_PATH rel "${dir}" "${svg}")
-    get_filename_component(out_dir "${_svg_root}/${rel}" DIRECTORY)
-    foreach(scale IN LISTS VELMORA_SVG_SCALES)
-      math(EXPR whole "${scale} / 100")
-      math(EXPR part "${scale} % 100")
-      if(part LESS 10)
-        set(part "0${part}")
-      endif()
-      set(out "${_svg_root}/${rel}@${scale}.png")
-      add_custom_command(OUTPUT "${out}"
-        COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
-        COMMAND "${VELMORA_RSVG_CONVERT}" --zoom "${whole}.${part}" --format png --output "${out}" "${svg}"
-        DEPENDS "${svg}"
-        COMMENT "Rendering ${rel} at ${scale} %"
-        VERBATIM)
-      list(APPEND _svg_outputs "${out}")
-    endforeach()
+    velmora_render_svg("${svg}" "${rel}" FALSE)
   endforeach()
 endforeach()
 # PNG images the layouts name that are drawn as SVG in resources/svg (the language
@@ -48,31 +61,9 @@ endforeach()
 set(_svg_png_src "${CMAKE_SOURCE_DIR}/resources/svg")
 file(GLOB_RECURSE _svg_pngs CONFIGURE_DEPENDS "${_svg_png_src}/*.svg")
 foreach(svg IN LISTS _svg_pngs)
-  if(NOT VELMORA_RSVG_CONVERT)
-    message(FATAL_ERROR "rsvg-convert (Debian package librsvg2-bin) is needed to render ${svg}: run scripts/setup.sh")
-  endif()
   file(RELATIVE_PATH rel "${_svg_png_src}" "${svg}")
   string(REGEX REPLACE "\\.svg$" ".png" rel "${rel}")
-  get_filename_component(out_dir "${_svg_root}/${rel}" DIRECTORY)
-  foreach(scale IN LISTS VELMORA_SVG_SCALES)
-    math(EXPR whole "${scale} / 100")
-    math(EXPR part "${scale} % 100")
-    if(part LESS 10)
-      set(part "0${part}")
-    endif()
-    if(scale EQUAL 100)
-      set(out "${_svg_root}/${rel}")
-    else()
-      set(out "${_svg_root}/${rel}@${scale}.png")
-    endif()
-    add_custom_command(OUTPUT "${out}"
-      COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
-      COMMAND "${VELMORA_RSVG_CONVERT}" --zoom "${whole}.${part}" --format png --output "${out}" "${svg}"
-      DEPENDS "${svg}"
-      COMMENT "Rendering ${rel} at ${scale} %"
-      VERBATIM)
-    list(APPEND _svg_outputs "${out}")
-  endforeach()
+  velmora_render_svg("${svg}" "${rel}" TRUE)
 endforeach()
 
 if(_svg_outputs)

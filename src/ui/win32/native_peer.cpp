@@ -84,4 +84,14 @@ void NativePeer::Mirror(Control& c, const Change& change) {
 
 std::string NativePeer::NativeText(const Control&) const { return WindowTextOf(hwnd_); }
 
+void RegisterPeerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = name;
+  RegisterClassExW(&wc);
+}
+
 }  // namespace velmora::ui::win32

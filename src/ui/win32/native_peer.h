@@ -76,5 +76,7 @@ class NativePeer {
 std::unique_ptr<NativePeer> MakePeer(const Control& c, Frame& frame);
 // Whether controls of a kind have a native window of their own.
 bool HasNativeKind(ControlKind kind);
+// Registers the window class of a peer drawn by the backend itself (arrow cursor).
+void RegisterPeerClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc);
 
 }  // namespace velmora::ui::win32

@@ -9,13 +9,7 @@ namespace velmora::ui::win32 {
 const wchar_t OverlayPeer::kClass[] = L"VelmoraOverlay";
 
 void OverlayPeer::Register(HINSTANCE instance) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  wc.lpfnWndProc = Proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClass;
-  RegisterClassExW(&wc);
+  RegisterPeerClass(instance, kClass, Proc);
 }
 
 NativeSpec OverlayPeer::Spec(Control&) { return NativeSpec{kClass, 0, 0, {}}; }

@@ -9,13 +9,7 @@ namespace velmora::ui::win32 {
 const wchar_t PicturePeer::kClass[] = L"VelmoraPicture";
 
 void PicturePeer::Register(HINSTANCE instance) {
-  WNDCLASSEXW pc{};
-  pc.cbSize = sizeof(pc);
-  pc.lpfnWndProc = Proc;
-  pc.hInstance = instance;
-  pc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  pc.lpszClassName = kClass;
-  RegisterClassExW(&pc);
+  RegisterPeerClass(instance, kClass, Proc);
 }
 
 NativeSpec PicturePeer::Spec(Control&) { return NativeSpec{kClass, 0, 0, {}}; }
