@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "ui/toolkit.h"
+#include "devices/pages/device_pages.h"
 #include "wizard/main_frame.h"
 #include "wizard/msg_wnd2.h"
 #include "wizard/tree_controls.h"
@@ -141,7 +142,7 @@ bool CApp::InitInstance() {
         "This build has no window toolkit backend; use the command line (velmora -help).\n");
     return false;
   }
-  mainFrame = std::make_unique<wizard::CMainFrame>(catalogue, wakeUpMessage_);
+  mainFrame = std::make_unique<wizard::CMainFrame>(wizardState_, wakeUpMessage_, devices::CreateDevicePage);
   if (!mainFrame->Create()) {
     p.console->WriteError("The main window cannot be created: " + mainFrame->LastError() + "\n");
     mainFrame.reset();

@@ -17,10 +17,9 @@
 #include "devices/printer_devices.h"
 #include "engine/operation_state.h"
 #include "platform/system.h"
+#include "wizard/main_frame.h"
+#include "wizard/wizard_state.h"
 
-namespace velmora::wizard {
-class CMainFrame;
-}
 
 namespace velmora::app {
 
@@ -77,6 +76,9 @@ class CApp : public engine::OperationState {
   // publishes its own handle there while it exists.)
   void PublishState();
 
+  // What the wizard's pages share: views of the members above.
+  wizard::WizardState& PageState() { return wizardState_; }
+
   // The registered wake-up message of the single-instance guard (0 before start).
   uint32_t WakeUpMessage() const { return wakeUpMessage_; }
 
@@ -84,6 +86,7 @@ class CApp : public engine::OperationState {
   // COM, OLE and the single-instance guard; false when the start must end.
   bool StartToolkit();
   uint32_t wakeUpMessage_ = 0;
+  wizard::WizardState wizardState_{*this, printerDevices, manufacturer, ConfigTcpMonMethod};
   std::unique_ptr<platform::NamedMutex> instanceMutex_;
   bool comStarted_ = false;
   bool oleStarted_ = false;

@@ -32,9 +32,9 @@ void SetVisibleIfPresent(ui::Window& w, std::string_view name, bool visible) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(const catalogue::Catalogue& catalogue, uint32_t wakeUpMessage) : catalogue_(catalogue) {
+CMainFrame::CMainFrame(WizardState& state, uint32_t wakeUpMessage, const PageFactory& extraPages) : state_(state) {
   SetWindowClassName("MainFrame");
-  pages_ = CreatePages();
+  pages_ = CreatePages(extraPages);
   for (auto& page : pages_) {
     page->frame_ = this;
     AddForm(page.get());
@@ -73,6 +73,12 @@ CWizardPage* CMainFrame::Page(std::string_view pageName) const {
   return nullptr;
 }
 
+CUsbRescan* CMainFrame::UsbRescan() const {
+  for (const auto& p : pages_)
+    if (auto* r = dynamic_cast<CUsbRescan*>(p.get())) return r;
+  return nullptr;
+}
+
 void CMainFrame::SetTitleButtonAction(std::string_view buttonName, TitleAction action) {
   titleActions_[text::ToUpper(buttonName)] = std::move(action);
   if (IsCreated()) ApplyTitleButtons();
@@ -92,8 +98,8 @@ void CMainFrame::OnInit() {
   tabMain_ = Find<ui::TabLayout>(kPageContainer);
   // 1. Version of the catalogue's package header.
   if (versionLabel_ != nullptr) {
-    versionLabel_->SetText(text::Format("%d.%d.%d.%d", catalogue_.Version(0), catalogue_.Version(1),
-                                        catalogue_.Version(2), catalogue_.Version(3)));
+    versionLabel_->SetText(text::Format("%d.%d.%d.%d", Catalogue().Version(0), Catalogue().Version(1),
+                                        Catalogue().Version(2), Catalogue().Version(3)));
   }
   // 2. Debug label.
   if (ui::Control* debug = FindControl("label_debug"))

@@ -17,6 +17,8 @@
 #include "catalogue/catalogue.h"
 #include "ui/window.h"
 #include "wizard/pages.h"
+#include "wizard/usb_rescan.h"
+#include "wizard/wizard_state.h"
 
 namespace velmora::wizard {
 
@@ -27,9 +29,10 @@ inline constexpr std::string_view kSpoolerFailedFormat = "打开服务: Spooler 
 
 class CMainFrame : public ui::Window {
  public:
-  // `catalogue` gives the version label; `wakeUpMessage` is the single-instance
-  // message that brings the window to the front (0: none).
-  explicit CMainFrame(const catalogue::Catalogue& catalogue, uint32_t wakeUpMessage = 0);
+  // `state` is what the pages share (its catalogue gives the version label);
+  // `wakeUpMessage` is the single-instance message that brings the window to the front
+  // (0: none); `extraPages` makes the pages of other folders (devices/pages).
+  explicit CMainFrame(WizardState& state, uint32_t wakeUpMessage = 0, const PageFactory& extraPages = {});
   ~CMainFrame() override;
 
   // Builds and realises the window from "MainFrame.xml" (hidden).
@@ -43,7 +46,10 @@ class CMainFrame : public ui::Window {
   void CloseWithCode2() { Close(2); }
 
   const std::vector<std::unique_ptr<CWizardPage>>& Pages() const { return pages_; }
-  const catalogue::Catalogue& Catalogue() const { return catalogue_; }
+  const catalogue::Catalogue& Catalogue() const { return state_.op.catalogue; }
+  WizardState& State() const { return state_; }
+  // The search page's rescan timer (null when no page offers it).
+  CUsbRescan* UsbRescan() const;
   CWizardPage* Page(std::string_view pageName) const;
   template <typename T>
   T* Page() const {
@@ -77,7 +83,7 @@ class CMainFrame : public ui::Window {
   void ShowLogo();
   void ApplyTitleButtons();
 
-  const catalogue::Catalogue& catalogue_;
+  WizardState& state_;
   std::vector<std::unique_ptr<CWizardPage>> pages_;
   ui::Label* versionLabel_ = nullptr;
   ui::TabLayout* tabMain_ = nullptr;

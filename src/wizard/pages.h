@@ -1,15 +1,18 @@
 // The wizard's 25 pages in registration order. Each page is a toolkit form built
 // from the layout named after it ("form_main" from "form_main.xml") inside the main
-// window's page container "tab_main". Until a page gets its own work its class is
-// an empty form whose entering operation only selects it.
+// window's page container "tab_main". The pages of the setup road have their own file
+// pairs (form_main.h, ...; the device pages in devices/pages/); the pages whose work
+// comes later are plain pages here whose entering operation only selects them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ui/window.h"
+#include "wizard/wizard_state.h"
 
 namespace velmora::wizard {
 
@@ -25,6 +28,23 @@ class CWizardPage : public ui::Form {
   virtual void Enter();
 
   CMainFrame* Frame() const { return frame_; }
+  // The shared wizard state (the main window's).
+  WizardState& State() const;
+
+ protected:
+  // Makes this page the visible one.
+  void SelectSelf();
+  // Enters the named page (its entering operation); false when there is none.
+  bool EnterPage(std::string_view pageName);
+  // Every Cancel: closes the main window with code 2.
+  void CloseWizard();
+  // The named control of the main window, as the type asked for (null when missing
+  // or of another type).
+  template <typename T>
+  T* Find(std::string_view name) const {
+    ui::Window* w = GetWindow();
+    return w != nullptr ? w->Find<T>(name) : nullptr;
+  }
 
  private:
   friend class CMainFrame;
@@ -32,60 +52,6 @@ class CWizardPage : public ui::Form {
   CMainFrame* frame_ = nullptr;
 };
 
-// Entering the start page repeats the spooler check.
-class CFormMain : public CWizardPage {
- public:
-  CFormMain() : CWizardPage("form_main") {}
-  void Enter() override;
-};
-class CFormPrinterPort : public CWizardPage {
- public:
-  CFormPrinterPort() : CWizardPage("form_printer_port") {}
-};
-class CFormCustomPrinterMode : public CWizardPage {
- public:
-  CFormCustomPrinterMode() : CWizardPage("form_custom_printer_mode") {}
-};
-class CFormCustomPort : public CWizardPage {
- public:
-  CFormCustomPort() : CWizardPage("form_custom_port") {}
-};
-class CFormPrinterSearch : public CWizardPage {
- public:
-  CFormPrinterSearch() : CWizardPage("form_printer_search") {}
-};
-class CFormPrinterMode : public CWizardPage {
- public:
-  CFormPrinterMode() : CWizardPage("form_printer_mode") {}
-};
-class CFormPrinterMode2 : public CWizardPage {
- public:
-  CFormPrinterMode2() : CWizardPage("form_printer_mode2") {}
-};
-class CFormPrinterBluetooth : public CWizardPage {
- public:
-  CFormPrinterBluetooth() : CWizardPage("form_printer_bluetooth") {}
-};
-class CFormPrinterDriver : public CWizardPage {
- public:
-  CFormPrinterDriver() : CWizardPage("form_printer_driver") {}
-};
-class CFormPrinterManufacturer : public CWizardPage {
- public:
-  CFormPrinterManufacturer() : CWizardPage("form_printer_manufacturer") {}
-};
-class CFormPrinterName : public CWizardPage {
- public:
-  CFormPrinterName() : CWizardPage("form_printer_name") {}
-};
-class CFormSetupPrepare : public CWizardPage {
- public:
-  CFormSetupPrepare() : CWizardPage("form_setup_prepare") {}
-};
-class CFormSetupEnd : public CWizardPage {
- public:
-  CFormSetupEnd() : CWizardPage("form_setup_end") {}
-};
 class CFormDeletePrinter : public CWizardPage {
  public:
   CFormDeletePrinter() : CWizardPage("form_delete_printer") {}
@@ -114,10 +80,6 @@ class CFormPrinterUdp : public CWizardPage {
  public:
   CFormPrinterUdp() : CWizardPage("form_printer_udp") {}
 };
-class CFormEnumUsbPrinter : public CWizardPage {
- public:
-  CFormEnumUsbPrinter() : CWizardPage("form_enum_usb_printer") {}
-};
 class CFormConfigNetwork : public CWizardPage {
  public:
   CFormConfigNetwork() : CWizardPage("form_config_network") {}
@@ -137,7 +99,12 @@ class CFormPrinterTcpMonSpecialIp : public CWizardPage {
 
 // The page names of the table, in registration order.
 const std::vector<std::string_view>& PageNames();
-// One object of every page class, in registration order.
-std::vector<std::unique_ptr<CWizardPage>> CreatePages();
+// Makes the page of a name, or null when the factory does not know it. The pages of
+// other folders (devices/pages) come in through such a factory, given to the main
+// window by the application.
+using PageFactory = std::function<std::unique_ptr<CWizardPage>(std::string_view pageName)>;
+// One object of every page, in registration order: `extra` is asked first, then the
+// wizard's own pages; a name neither knows gets a plain page.
+std::vector<std::unique_ptr<CWizardPage>> CreatePages(const PageFactory& extra = {});
 
 }  // namespace velmora::wizard

@@ -26,6 +26,10 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
     const std::set<std::string> belowCatalogue = {"common", "platform", "ui", "base"};
     const std::set<std::string> belowEngine = {"common", "platform", "ui", "base", "catalogue"};
     const std::set<std::string> belowPages = {"common", "platform", "ui", "base", "catalogue", "engine", "devices"};
+    // The device pages are wizard pages: they derive from the wizard's page and enter
+    // its pages; the wizard reaches them only by name and through its own interfaces.
+    std::set<std::string> devicePages = belowPages;
+    devicePages.insert("wizard");
     std::set<std::string> belowApp = belowPages;
     belowApp.insert({"wizard", "diagnostics", "devices/pages"});
     std::set<std::string> entry = belowApp;
@@ -45,7 +49,7 @@ const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
         {"devices", belowEngine},
         {"wizard", belowPages},
         {"diagnostics", belowPages},
-        {"devices/pages", belowPages},
+        {"devices/pages", devicePages},
         {"app", belowApp},
         {"entry", entry},
     };

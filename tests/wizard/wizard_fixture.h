@@ -56,7 +56,7 @@ class WizardTest : public ::testing::Test {
   // Builds the main window and shows it; the window-init notification runs in the
   // pump.
   CMainFrame& Open() {
-    frame = std::make_unique<CMainFrame>(catalogue);
+    frame = std::make_unique<CMainFrame>(state, 0, pageFactory);
     EXPECT_TRUE(frame->Create()) << frame->LastError();
     frame->Show();
     drv->Pump();
@@ -71,7 +71,15 @@ class WizardTest : public ::testing::Test {
 
   testing::TestMachine tm;
   std::unique_ptr<ui::headless::Driver> drv;
-  catalogue::Catalogue catalogue;
+  // What the pages share (as the application object holds it).
+  engine::OperationState op;
+  devices::CPrinterDevices devices;
+  std::string manufacturer;
+  int32_t configTcpMonMethod = 1;
+  WizardState state{op, devices, manufacturer, configTcpMonMethod};
+  catalogue::Catalogue& catalogue = op.catalogue;
+  // The pages of other folders (tests that walk the device pages set it).
+  PageFactory pageFactory;
   std::unique_ptr<CMainFrame> frame;
 };
 

@@ -1,0 +1,19 @@
+// CFormPrinterManufacturer: The manufacturer page.
+// Layout "form_printer_manufacturer.xml".
+#pragma once
+
+#include "wizard/pages.h"
+
+namespace velmora::wizard {
+
+class CFormPrinterManufacturer : public CWizardPage {
+ public:
+  CFormPrinterManufacturer() : CWizardPage("form_printer_manufacturer") {}
+  void Init() override;
+  // Lists the profile's manufacturers; with exactly one it chooses it and goes on.
+  void Enter() override;
+  void OnClick(const ui::Notify& notify) override;
+  void Next();
+};
+
+}  // namespace velmora::wizard
