@@ -1,17 +1,87 @@
 #include "wizard/form_custom_printer_mode.h"
 
+#include "base/translate.h"
+#include "devices/usb_printers.h"
+#include "engine/operation_state.h"
+#include "wizard/form_custom_port.h"
+#include "wizard/main_frame.h"
+#include "wizard/setup_lists.h"
+
 namespace velmora::wizard {
 
-void CFormCustomPrinterMode::Init() {}
+void CFormCustomPrinterMode::Init() {
+  findKey_ = Find<ui::Edit>("text_custom_printer_mode_find_key");
+  grid_ = Find<ui::Grid>("grid_custom_printer_mode");
+  next_ = Find<ui::Control>("btn_form_custom_printer_mode_next");
+  UseCheckColumn(grid_);
+}
 
-void CFormCustomPrinterMode::Fill() {}
+void CFormCustomPrinterMode::Fill() {
+  if (grid_ == nullptr) return;
+  grid_->ClearRows();
+  const engine::OperationState& op = State().op;
+  ForEachModel(op.catalogue, op.profile.Name, [&](const catalogue::CatalogueRef& ref) {
+    std::string name = catalogue::GetName(ref);
+    if (!PassesFilter(name, filter_)) return;
+    int row = grid_->AppendRow();
+    grid_->SetCellText(row, 1, name);
+    if (catalogue::DriverModelRecord* device = devices::FindDeviceByModel(State().devices, name)) {
+      grid_->SetCellText(row, 2, device->portName);
+      grid_->SetCellText(row, 3, base::Translate(kTextConnected));
+      grid_->SetCellColor(row, 3, kColorGood);
+      const bool installed = devices::IsPrinterInstalled(*device);
+      grid_->SetCellText(row, 4, base::Translate(installed ? kTextInstalled : kTextNotInstalled));
+      grid_->SetCellColor(row, 4, installed ? kColorGood : kColorBad);
+    }
+    if (name == op.selection.modelName) {
+      grid_->SelectRow(row);
+      grid_->SetCellChecked(row, 0, true);
+    }
+  });
+  grid_->SortRows(3, 0);
+}
 
 void CFormCustomPrinterMode::Enter() {
+  Fill();
   SelectSelf();
 }
 
-void CFormCustomPrinterMode::OnClick(const ui::Notify&) {}
+void CFormCustomPrinterMode::OnTextChanged(const ui::Notify& notify) {
+  if (!notify.SenderIs("text_custom_printer_mode_find_key") || findKey_ == nullptr) return;
+  filter_ = findKey_->Text();
+  Fill();
+}
 
-void CFormCustomPrinterMode::OnTextChanged(const ui::Notify&) {}
+void CFormCustomPrinterMode::OnClick(const ui::Notify& notify) {
+  engine::OperationState& op = State().op;
+  if (notify.SenderIs("grid_custom_printer_mode")) {
+    if (grid_ == nullptr || grid_->CurrentRow() < 1) return;
+    const int row = grid_->CurrentRow();
+    SingleChoice(*grid_, row);
+    op.selection.modelName = grid_->CellText(row, 1);
+    op.selection.portName = grid_->CellText(row, 2);
+    WriteSetupString(kSettingSetupPrinter, op.selection.modelName);
+    op.selection.ref = op.catalogue.FindDriver(op.profile.Name, op.selection.modelName);
+    // A plugged-in printer of this model that already has a queue cannot be set up
+    // again from here.
+    const catalogue::DriverModelRecord* device = devices::FindDeviceByModel(State().devices, op.selection.modelName);
+    if (next_ != nullptr) next_->SetEnabled(device == nullptr || device->installed == 0);
+  } else if (notify.SenderIs("btn_form_custom_printer_mode_next")) {
+    StopRescan();
+    if (Frame() != nullptr) {
+      if (auto* port = Frame()->Page<CFormCustomPort>()) port->Enter();
+    }
+  } else if (notify.SenderIs("btn_form_custom_printer_mode_pre")) {
+    StopRescan();
+    EnterPage("form_printer_port");
+  } else if (notify.SenderIs("btn_form_custom_printer_mode_cancel")) {
+    CloseWizard();
+  }
+}
+
+void CFormCustomPrinterMode::StopRescan() {
+  if (Frame() == nullptr) return;
+  if (CUsbRescan* rescan = Frame()->UsbRescan()) rescan->StopRescanTimer();
+}
 
 }  // namespace velmora::wizard

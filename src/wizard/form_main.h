@@ -2,6 +2,9 @@
 // Layout "form_main.xml".
 #pragma once
 
+#include <cstdint>
+
+#include "ui/controls.h"
 #include "wizard/pages.h"
 
 namespace velmora::wizard {
@@ -9,6 +12,8 @@ namespace velmora::wizard {
 class CFormMain : public CWizardPage {
  public:
   CFormMain() : CWizardPage("form_main") {}
+  // Finds the options; chooses install, or delete when a model of the current
+  // manufacturer already has its driver installed (the choice writes SetupMode).
   void Init() override;
   // The spooler check, the page, and the option of SetupMode (without notification).
   void Enter() override;
@@ -16,6 +21,14 @@ class CFormMain : public CWizardPage {
   void OnSelectChanged(const ui::Notify& notify) override;
   // Next, by SetupMode.
   void Next();
+
+ private:
+  // Whether a printer driver named exactly as a model of the current manufacturer is
+  // installed.
+  bool ModelDriverInstalled() const;
+  ui::Option* OptionOf(int32_t setupMode) const;
+
+  ui::Option* options_[3] = {nullptr, nullptr, nullptr};
 };
 
 }  // namespace velmora::wizard

@@ -1,17 +1,58 @@
 #include "wizard/form_printer_driver.h"
 
+#include "engine/operation_state.h"
+#include "wizard/setup_lists.h"
+
 namespace velmora::wizard {
 
-void CFormPrinterDriver::Init() {}
+bool BluetoothModelListed(int32_t portType, const catalogue::CatalogueRef& model) {
+  if (portType != engine::kPortBluetooth) return true;
+  return catalogue::GetBluetoothDriver(model) && !catalogue::GetBtAdapter(model);
+}
 
-void CFormPrinterDriver::Fill() {}
+void CFormPrinterDriver::Init() {
+  findKey_ = Find<ui::Edit>("text_form_printer_driver_find_key");
+  grid_ = Find<ui::Grid>("grid_form_printer_driver");
+  UseCheckColumn(grid_);
+}
+
+void CFormPrinterDriver::Fill() {
+  if (grid_ == nullptr) return;
+  grid_->ClearRows();
+  const engine::OperationState& op = State().op;
+  ForEachModel(op.catalogue, op.profile.Name, [&](const catalogue::CatalogueRef& ref) {
+    std::string name = catalogue::GetName(ref);
+    if (!PassesFilter(name, filter_) || !BluetoothModelListed(op.SetupPortType, ref)) return;
+    AppendModelRow(*grid_, name, op.selection.modelName);
+  });
+}
 
 void CFormPrinterDriver::Enter() {
+  Fill();
   SelectSelf();
 }
 
-void CFormPrinterDriver::OnClick(const ui::Notify&) {}
+void CFormPrinterDriver::OnTextChanged(const ui::Notify& notify) {
+  if (!notify.SenderIs("text_form_printer_driver_find_key") || findKey_ == nullptr) return;
+  filter_ = findKey_->Text();
+  Fill();
+}
 
-void CFormPrinterDriver::OnTextChanged(const ui::Notify&) {}
+void CFormPrinterDriver::OnClick(const ui::Notify& notify) {
+  engine::OperationState& op = State().op;
+  if (notify.SenderIs("grid_form_printer_driver")) {
+    if (grid_ == nullptr || grid_->CurrentRow() < 1) return;
+    const int row = grid_->CurrentRow();
+    SingleChoice(*grid_, row);
+    op.selection.modelName = grid_->CellText(row, 1);
+    op.selection.ref = op.catalogue.FindDriver(op.profile.Name, op.selection.modelName);
+  } else if (notify.SenderIs("btn_form_printer_driver_next")) {
+    EnterPage("form_printer_name");
+  } else if (notify.SenderIs("btn_form_printer_driver_pre")) {
+    EnterPage("form_printer_bluetooth");
+  } else if (notify.SenderIs("btn_form_printer_driver_cancel")) {
+    CloseWizard();
+  }
+}
 
 }  // namespace velmora::wizard

@@ -2,6 +2,8 @@
 // Layout "form_printer_manufacturer.xml".
 #pragma once
 
+#include "ui/controls.h"
+#include "ui/grid.h"
 #include "wizard/pages.h"
 
 namespace velmora::wizard {
@@ -13,7 +15,12 @@ class CFormPrinterManufacturer : public CWizardPage {
   // Lists the profile's manufacturers; with exactly one it chooses it and goes on.
   void Enter() override;
   void OnClick(const ui::Notify& notify) override;
+  // Stores the checked manufacturer (setting and current profile), then goes on by
+  // SetupMode.
   void Next();
+
+ private:
+  ui::Grid* grid_ = nullptr;
 };
 
 }  // namespace velmora::wizard

@@ -1,17 +1,87 @@
 #include "wizard/form_printer_mode2.h"
 
+#include "engine/operation_state.h"
+#include "wizard/setup_lists.h"
+
 namespace velmora::wizard {
+namespace {
 
-void CFormPrinterMode2::Init() {}
+using Flag = bool (*)(const catalogue::CatalogueRef&);
 
-void CFormPrinterMode2::Fill() {}
+// The brands that list for a network port only the models that answer the network
+// search over that interface.
+struct NetworkModelRule {
+  const char* brand;
+  int32_t portType;
+  Flag needs[2];
+};
+constexpr NetworkModelRule kNetworkModelRules[] = {
+    {"Morvex", engine::kPortNetLan, {catalogue::GetUdpSearch, catalogue::GetLan}},
+    {"Morvex", engine::kPortNetWifi, {catalogue::GetUdpSearch, catalogue::GetWifi}},
+};
+
+}  // namespace
+
+bool NetworkModelListed(std::string_view brand, int32_t portType, const catalogue::CatalogueRef& model) {
+  for (const NetworkModelRule& rule : kNetworkModelRules) {
+    if (brand != rule.brand || portType != rule.portType) continue;
+    for (Flag flag : rule.needs)
+      if (!flag(model)) return false;
+  }
+  return true;
+}
+
+void CFormPrinterMode2::Init() {
+  findKey_ = Find<ui::Edit>("text_printer_mode2_find_key");
+  grid_ = Find<ui::Grid>("grid_printer_mode2");
+  UseCheckColumn(grid_);
+}
+
+void CFormPrinterMode2::Fill() {
+  if (grid_ == nullptr) return;
+  grid_->ClearRows();
+  const engine::OperationState& op = State().op;
+  ForEachModel(op.catalogue, op.profile.Name, [&](const catalogue::CatalogueRef& ref) {
+    std::string name = catalogue::GetName(ref);
+    if (!PassesFilter(name, filter_)) return;
+    if (!NetworkModelListed(op.profile.Name, op.SetupPortType, ref)) return;
+    AppendModelRow(*grid_, name, op.selection.modelName);
+  });
+}
 
 void CFormPrinterMode2::Enter() {
+  Fill();
   SelectSelf();
 }
 
-void CFormPrinterMode2::OnClick(const ui::Notify&) {}
+void CFormPrinterMode2::OnTextChanged(const ui::Notify& notify) {
+  if (!notify.SenderIs("text_printer_mode2_find_key") || findKey_ == nullptr) return;
+  filter_ = findKey_->Text();
+  Fill();
+}
 
-void CFormPrinterMode2::OnTextChanged(const ui::Notify&) {}
+void CFormPrinterMode2::OnClick(const ui::Notify& notify) {
+  engine::OperationState& op = State().op;
+  if (notify.SenderIs("grid_printer_mode2")) {
+    if (grid_ == nullptr || grid_->CurrentRow() < 1) return;
+    const int row = grid_->CurrentRow();
+    SingleChoice(*grid_, row);
+    op.selection.modelName = grid_->CellText(row, 1);
+    op.selection.ref = op.catalogue.FindDriver(op.profile.Name, op.selection.modelName);
+    WriteSetupString(kSettingSetupPrinter, op.selection.modelName);
+  } else if (notify.SenderIs("btn_form_printer_mode2_next")) {
+    if (catalogue::GetConfigUsbNetwork(op.selection.ref)) {
+      EnterPage("form_printer_tcpmon");
+    } else {
+      // A fixed address is the only way for this model (not stored).
+      State().configTcpMonMethod = 3;
+      EnterPage("form_printer_tcpmon_special_ip");
+    }
+  } else if (notify.SenderIs("btn_form_printer_mode2_pre")) {
+    EnterPage("form_printer_port");
+  } else if (notify.SenderIs("btn_form_printer_mode2_cancel")) {
+    CloseWizard();
+  }
+}
 
 }  // namespace velmora::wizard
