@@ -40,15 +40,10 @@ inline constexpr const char* kSetupCatalogue = R"(<?xml version="1.0" encoding="
   </Manufacturer>
 </Manufacturers></Drivers>)";
 
-// A profile document of the given names (each with DefaultSetupPortType when >= -1
-// is asked; -2 leaves the element out).
-inline std::string ProfileDocumentXml(const std::vector<std::string>& names, int defaultPortType = -2) {
+// A profile document of the given names, nothing else in each profile.
+inline std::string ProfileDocumentXml(const std::vector<std::string>& names) {
   std::string xml = "<Manufacturers>";
-  for (const std::string& name : names) {
-    xml += "<Manufacturer><Name>" + name + "</Name>";
-    if (defaultPortType >= -1) xml += "<DefaultSetupPortType>" + std::to_string(defaultPortType) + "</DefaultSetupPortType>";
-    xml += "</Manufacturer>";
-  }
+  for (const std::string& name : names) xml += "<Manufacturer><Name>" + name + "</Name></Manufacturer>";
   return xml + "</Manufacturers>";
 }
 
@@ -62,7 +57,8 @@ class SetupPagesTest : public WizardTest {
   }
 
   void LoadCatalogue(const std::string& xml) {
-    EXPECT_TRUE(catalogue.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(xml.data()), xml.size())));
+    EXPECT_TRUE(
+        catalogue.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(xml.data()), xml.size())));
   }
   void LoadProfiles(const std::string& xml) {
     EXPECT_TRUE(op.profileDocument.LoadBytes(
