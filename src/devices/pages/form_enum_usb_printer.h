@@ -1,10 +1,24 @@
-// CFormEnumUsbPrinter: The USB printer list: the plugged-in printer whose network is to be configured.
+// CFormEnumUsbPrinter: the USB printer list, from which the user picks the plugged-in
+// printer (of the model already chosen) whose network is to be configured. It scans
+// with a device list of its own, not the shared one; the system's device-change
+// message rescans. Next hands the chosen printer's device interface path on to the
+// network configuration page (which reads it with ChosenDevicePath()).
 // Layout "form_enum_usb_printer.xml".
 #pragma once
 
+#include <string>
+
+#include "ui/controls.h"
+#include "ui/grid.h"
 #include "wizard/pages.h"
 
 namespace velmora::devices {
+
+inline constexpr const char* kEnumUsbPrinterGrid = "grid_printer_form_config_network_from_usb";
+// The page that follows for the network port kinds.
+inline constexpr const char* kConfigNetworkPage = "form_config_network";
+// The method choice page (Back).
+inline constexpr const char* kTcpMonPage = "form_printer_tcpmon";
 
 class CFormEnumUsbPrinter : public wizard::CWizardPage {
  public:
@@ -12,11 +26,25 @@ class CFormEnumUsbPrinter : public wizard::CWizardPage {
   void Init() override;
   // Scans, then shows the page.
   void Enter() override;
-  // Lists the plugged-in printers of the chosen model.
+  // Lists the plugged-in printers of the chosen model: one row per device, row data
+  // the device interface path, columns model and port; the last row added is the
+  // selected one.
   void Scan();
   void OnClick(const ui::Notify& notify) override;
-  // The device-change message rescans.
+  // The device-change message rescans while the page is shown (and is left for the
+  // others to see).
   bool OnWindowMessage(ui::Message& message) override;
+
+  // The device interface path Next handed on ("" before).
+  const std::string& ChosenDevicePath() const { return chosenDevicePath_; }
+
+ private:
+  void Next();
+  // Whether this page is the visible one.
+  bool IsShown() const;
+
+  ui::Grid* grid_ = nullptr;
+  std::string chosenDevicePath_;
 };
 
 }  // namespace velmora::devices
