@@ -74,6 +74,56 @@ bool PrinterString(platform::PrinterHandle printer, const std::string& key, cons
   return true;
 }
 
+// What every local queue says about the device it serves, read once: a scan pass
+// checks all its devices against one reading, so the cost grows with queues plus
+// devices, not with their product.
+struct QueueFacts {
+  std::string deviceInstanceId;  // PnPData
+  std::string driverName;        // DsSpooler, "" when unreadable
+  std::string portName;
+  bool hasDriverAndPort = false;
+};
+
+std::vector<QueueFacts> ReadQueueFacts(bool& ok) {
+  platform::Platform& ports = platform::Current();
+  std::vector<QueueFacts> facts;
+  std::vector<platform::PrinterInfo2> printers;
+  ok = ports.spooler != nullptr && ports.spooler->EnumLocalPrinters(printers) == platform::kOk;
+  if (!ok) return facts;
+  for (const platform::PrinterInfo2& p : printers) {
+    platform::PrinterHandle h = 0;
+    uint32_t error = platform::OpenPrinterWithFallback(*ports.spooler, p.printerName, h);
+    if (error != platform::kOk || h == 0) {
+      ports.system->DebugOutput(text::Format("OpenPrinter(%s) error = %d, %s", p.printerName, static_cast<int>(error),
+                                             ports.system->ErrorText(error)));
+      continue;
+    }
+    QueueFacts f;
+    if (!PrinterString(h, "PnPData", "DeviceInstanceId", f.deviceInstanceId)) f.deviceInstanceId.clear();
+    f.hasDriverAndPort = PrinterString(h, "DsSpooler", "driverName", f.driverName) &&
+                         PrinterString(h, "DsSpooler", "portName", f.portName);
+    ports.spooler->ClosePrinter(h);
+    facts.push_back(std::move(f));
+  }
+  return facts;
+}
+
+bool Serves(const QueueFacts& q, const DriverModelRecord& record) {
+  if (!q.deviceInstanceId.empty() && q.deviceInstanceId == record.childDeviceInstanceId) return true;
+  return q.hasDriverAndPort && q.driverName == record.modelName && q.portName == record.portName;
+}
+
+bool MarkInstalled(DriverModelRecord& record, const std::vector<QueueFacts>& facts) {
+  record.installed = 0;
+  for (const QueueFacts& q : facts) {
+    if (Serves(q, record)) {
+      record.installed = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<DriverModelRecord> EnumUsbPrinterInterfaces(bool* opened) {
@@ -165,13 +215,17 @@ void EnumUsbPrinters(CPrinterDevices& devices, const UsbScanContext& context) {
   }
 
   // The merge: known devices get their installed flag again, new ones are appended.
+  // The queues are read once for the whole pass (and only when a device was found).
+  bool queuesRead = false;
+  std::vector<QueueFacts> facts;
+  if (!found.empty()) facts = ReadQueueFacts(queuesRead);
   for (DriverModelRecord& f : found) {
     auto listed = std::find_if(devices.list.begin(), devices.list.end(),
                                [&f](const DriverModelRecord& l) { return SameDevice(l, f); });
     if (listed != devices.list.end()) {
-      IsPrinterInstalled(*listed);
+      MarkInstalled(*listed, facts);
     } else {
-      IsPrinterInstalled(f);
+      MarkInstalled(f, facts);
       devices.list.push_back(f);
       devices.changed = 1;
     }
@@ -187,33 +241,10 @@ void EnumUsbPrinters(CPrinterDevices& devices, const UsbScanContext& context) {
 }
 
 bool IsPrinterInstalled(DriverModelRecord& record) {
-  platform::Platform& ports = platform::Current();
   record.installed = 0;
-  std::vector<platform::PrinterInfo2> printers;
-  if (ports.spooler == nullptr || ports.spooler->EnumLocalPrinters(printers) != platform::kOk) return false;
-  for (const platform::PrinterInfo2& p : printers) {
-    platform::PrinterHandle h = 0;
-    uint32_t error = platform::OpenPrinterWithFallback(*ports.spooler, p.printerName, h);
-    if (error != platform::kOk || h == 0) {
-      ports.system->DebugOutput(text::Format("OpenPrinter(%s) error = %d, %s", p.printerName, static_cast<int>(error),
-                                             ports.system->ErrorText(error)));
-      continue;
-    }
-    bool serves = false;
-    std::string id;
-    if (PrinterString(h, "PnPData", "DeviceInstanceId", id) && id == record.childDeviceInstanceId) serves = true;
-    if (!serves) {
-      std::string driver, port;
-      serves = PrinterString(h, "DsSpooler", "driverName", driver) && PrinterString(h, "DsSpooler", "portName", port) &&
-               driver == record.modelName && port == record.portName;
-    }
-    ports.spooler->ClosePrinter(h);
-    if (serves) {
-      record.installed = 1;
-      return true;
-    }
-  }
-  return false;
+  bool ok = false;
+  std::vector<QueueFacts> facts = ReadQueueFacts(ok);
+  return ok && MarkInstalled(record, facts);
 }
 
 DriverModelRecord* FindDeviceByModel(CPrinterDevices& devices, std::string_view modelName) {
