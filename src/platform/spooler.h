@@ -73,6 +73,9 @@ class Spooler {
 
   // EnumPrinters(PRINTER_ENUM_LOCAL, level 2), asking for the size first.
   virtual uint32_t EnumLocalPrinters(std::vector<PrinterInfo2>& printers) = 0;
+  // EnumPrinters(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, level 4), asking for the
+  // size first: the names of the local printers and of the user's printer connections.
+  virtual uint32_t EnumPrinterNames(std::vector<std::string>& names) = 0;
   // OpenPrinter(name, access) — or OpenPrinter2 with `options` when they are not 0.
   // `name` is a printer, or a transceive object (",XcvMonitor <monitor>", ",XcvPort
   // <port>") that needs kServerAccessAdminister. kErrorInvalidPrinterName when there is

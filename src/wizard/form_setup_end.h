@@ -1,6 +1,11 @@
-// CFormSetupEnd: The finish page: the engine's messages and the printer buttons.
-// Layout "form_setup_end.xml".
+// CFormSetupEnd: the finish page (layout "form_setup_end.xml"): the title of the run,
+// the message view "text_setup_msg" with the engine's coloured lines, and after a
+// successful setup the buttons of the new printer (printing preferences, properties
+// and, unless the model prints its own test page, the test page). Home enters the start
+// page, Close ends the wizard.
 #pragma once
+
+#include <string>
 
 #include "wizard/pages.h"
 
@@ -13,6 +18,27 @@ class CFormSetupEnd : public CWizardPage {
   // Empties the finished printer's name, hides the printer buttons, selects the page.
   void Enter() override;
   void OnClick(const ui::Notify& notify) override;
+
+  // The title label's text (the runs set it before they enter the page).
+  void SetTitle(const std::string& title);
+  // The name of the queue the last setup run finished ("" until one succeeded).
+  const std::string& FinishedPrinter() const { return finishedPrinter_; }
+  void SetFinishedPrinter(const std::string& name) { finishedPrinter_ = name; }
+  // Empties the message view.
+  void ClearMessages();
+  // After a successful setup: the preferences and properties buttons, and the test
+  // page button unless the model prints its own test page.
+  void ShowPrinterButtons();
+
+ private:
+  // The model's (or its manufacturer's) `customprinttestpage`.
+  bool CustomPrintTestPage() const;
+
+  ui::Label* title_ = nullptr;
+  ui::Button* documentProperties_ = nullptr;
+  ui::Button* deviceProperties_ = nullptr;
+  ui::Button* testPage_ = nullptr;
+  std::string finishedPrinter_;
 };
 
 }  // namespace velmora::wizard

@@ -1,10 +1,14 @@
-// CFormSetupPrepare: The summary page.
-// Layout "form_setup_prepare.xml".
+// CFormSetupPrepare: the summary page (layout "form_setup_prepare.xml"): the driver,
+// the port, the queue name and whether the printer becomes the default one. Install
+// (the Next button) starts the setup run; Back proposes the queue name again.
 #pragma once
 
 #include "wizard/pages.h"
 
 namespace velmora::wizard {
+
+inline constexpr const char* kYes = "是";
+inline constexpr const char* kNo = "否";
 
 class CFormSetupPrepare : public CWizardPage {
  public:
@@ -13,6 +17,12 @@ class CFormSetupPrepare : public CWizardPage {
   // Shows the summary and selects the page.
   void Enter() override;
   void OnClick(const ui::Notify& notify) override;
+
+ private:
+  ui::Label* driverName_ = nullptr;
+  ui::Label* port_ = nullptr;
+  ui::Label* printerName_ = nullptr;
+  ui::Label* isDefault_ = nullptr;
 };
 
 }  // namespace velmora::wizard

@@ -1,4 +1,5 @@
 // Spooler, processes, resources and clock ports.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,17 @@ TEST_P(Contract, LocalPrintersAreListed) {
     EXPECT_FALSE(p.driverName.empty()) << p.printerName;
     EXPECT_FALSE(p.portName.empty()) << p.printerName;
   }
+}
+
+// The level-4 list (local printers and connections) holds every local printer by its
+// exact name.
+TEST_P(Contract, PrinterNamesHoldEveryLocalPrinter) {
+  std::vector<platform::PrinterInfo2> printers;
+  ASSERT_EQ(ports().spooler->EnumLocalPrinters(printers), platform::kOk);
+  std::vector<std::string> names;
+  ASSERT_EQ(ports().spooler->EnumPrinterNames(names), platform::kOk);
+  for (const auto& p : printers)
+    EXPECT_NE(std::find(names.begin(), names.end(), p.printerName), names.end()) << p.printerName;
 }
 
 TEST_P(Contract, AMissingProgramDoesNotRun) {

@@ -28,6 +28,19 @@ uint32_t Win32Spooler::EnumLocalPrinters(std::vector<PrinterInfo2>& printers) {
   return kOk;
 }
 
+uint32_t Win32Spooler::EnumPrinterNames(std::vector<std::string>& names) {
+  names.clear();
+  std::vector<uint8_t> buffer;
+  DWORD count = 0;
+  uint32_t rc = Enumerate(buffer, count, [](BYTE* b, DWORD size, DWORD* needed, DWORD* returned) {
+    return ::EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, b, size, needed, returned);
+  });
+  if (rc != kOk) return rc;
+  const auto* items = reinterpret_cast<const PRINTER_INFO_4W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) names.push_back(items[i].pPrinterName ? Narrow(items[i].pPrinterName) : std::string());
+  return kOk;
+}
+
 uint32_t Win32Spooler::OpenPrinter(const std::string& name, uint32_t access, uint32_t options, PrinterHandle& printer) {
   printer = 0;
   std::wstring wide = Wide(name);

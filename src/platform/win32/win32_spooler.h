@@ -15,6 +15,7 @@ class Win32Spooler : public Spooler {
  public:
   // printers
   uint32_t EnumLocalPrinters(std::vector<PrinterInfo2>& printers) override;
+  uint32_t EnumPrinterNames(std::vector<std::string>& names) override;
   uint32_t OpenPrinter(const std::string& name, uint32_t access, uint32_t options, PrinterHandle& printer) override;
   uint32_t ClosePrinter(PrinterHandle printer) override;
   uint32_t GetPrinter(PrinterHandle printer, uint32_t level, PrinterInfo& info) override;

@@ -115,6 +115,14 @@ uint32_t SimSpooler::EnumLocalPrinters(std::vector<PrinterInfo2>& printers) {
   return kOk;
 }
 
+uint32_t SimSpooler::EnumPrinterNames(std::vector<std::string>& names) {
+  names.clear();
+  std::lock_guard lock(core_.mutex);
+  if (!rules::SpoolerAnswers(core_)) return kRpcServerUnavailable;
+  for (const auto& p : core_.state.spooler.printers) names.push_back(p.info.printerName);
+  return kOk;
+}
+
 uint32_t SimSpooler::OpenPrinter(const std::string& name, uint32_t access, uint32_t, PrinterHandle& printer) {
   printer = 0;
   std::lock_guard lock(core_.mutex);

@@ -20,6 +20,8 @@ class SimSpooler : public platform::Spooler {
 
   // printers
   uint32_t EnumLocalPrinters(std::vector<platform::PrinterInfo2>& printers) override;
+  // The machine has no printer connections: the local printers' names.
+  uint32_t EnumPrinterNames(std::vector<std::string>& names) override;
   uint32_t OpenPrinter(const std::string& name, uint32_t access, uint32_t options,
                        platform::PrinterHandle& printer) override;
   uint32_t ClosePrinter(platform::PrinterHandle printer) override;

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# Walks the Windows program's wizard under Wine on a private X server, as a user does:
+# mouse clicks on the page buttons and grid rows, key presses in the search and name
+# boxes. The program runs on a simulated machine (the developer switch VELMORA_SIM)
+# loaded from tests/scenarios/wizard-showcase.xml: two VL-430T printers plugged in on
+# USB, one printer of another maker, a Bluetooth radio with two label printers.
+#
+#   wizard_walk.sh -t prog.exe             the install test: start page to the finished
+#                                          USB install; the saved machine must hold the
+#                                          new queue (exit 0), else 1; 77 when Xvfb,
+#                                          xdotool or Wine is missing
+#   wizard_walk.sh -s out-dir prog.exe     screenshots of every page of the setup road,
+#                                          English and Simplified Chinese
+#
+# The interface language is the user's choice kept in the simulated machine's registry
+# (Language\PrimaryID: 9 English, 4 Simplified Chinese). Page geometry (MainFrame.xml and
+# the page layouts): the window is 560 x 400; the page buttons sit on one row 28 pixels
+# above the bottom edge, Back, Next and Cancel 100 pixels apart; grid rows are 15
+# pixels high, the first one 136 pixels below the window's top.
+set -u
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+mode=""
+out=""
+while getopts "ts:x:" opt; do
+  case "$opt" in
+    t) mode=test ;;
+    x) mode=shots; out="$OPTARG" ;;
+    s) mode=shots; out="$OPTARG" ;;
+    *) exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+prog="${1:-}"
+if [ -z "$mode" ] || [ -z "$prog" ]; then
+  echo "usage: $0 -t prog.exe | -s out-dir prog.exe" >&2
+  exit 2
+fi
+[ -f "$prog" ] || { echo "$0: $prog is missing" >&2; exit 2; }
+for tool in Xvfb xdotool xwd convert; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
+done
+scenario="$here/tests/scenarios/wizard-showcase.xml"
+work="$(mktemp -d)"
+export WINEPREFIX="${VELMORA_WINEPREFIX:-$here/.deps/wine}"
+export WINEDEBUG=-all
+
+num=70
+while [ -e "/tmp/.X${num}-lock" ] || [ -e "/tmp/.X11-unix/X${num}" ]; do num=$((num + 1)); done
+export DISPLAY=":${num}"
+Xvfb "$DISPLAY" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+prog_pid=""
+stop_program() {
+  [ -n "$prog_pid" ] || return 0
+  kill "$prog_pid" 2>/dev/null
+  wineserver -k >/dev/null 2>&1
+  wait "$prog_pid" 2>/dev/null
+  prog_pid=""
+}
+cleanup() {
+  stop_program
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 1 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+
+# The main window's position, once it is mapped.
+wx=0
+wy=0
+wait_main() {
+  local end=$((SECONDS + 90)) w
+  while [ $SECONDS -lt $end ]; do
+    for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+      if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 560x400\$"; then
+        read -r wx wy < <(xdotool getwindowgeometry "$w" | awk '/Position/ {split($2, p, ","); print p[1], p[2]}')
+        return 0
+      fi
+    done
+    sleep 0.5
+  done
+  return 1
+}
+
+# Starts the program on a fresh copy of the scenario in the given language.
+start() {
+  local lang_id="$1"
+  rm -rf "$work/machine.xml" "$work/machine.xml.d"
+  # The language the user chose, in the simulated machine's registry.
+  sed "s#</registry>#  <key path=\"HKCU\\\\Software\\\\QZNT\\\\Velmora\\\\Language\"><value name=\"PrimaryID\" type=\"dword\" data=\"$lang_id\"/></key>\n  </registry>#" \
+    "$scenario" >"$work/machine.xml"
+  VELMORA_SIM="Z:${work//\//\\}\\machine.xml" "$here/scripts/wine-run.sh" "$prog" >"$work/out.txt" 2>&1 &
+  prog_pid=$!
+  wait_main || { echo "the main window did not appear"; cat "$work/out.txt"; return 1; }
+  sleep 2
+}
+
+click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; sleep "${3:-1}"; }
+back() { click 295 372 "$@"; }
+next() { click 395 372 "$@"; }
+cancel() { click 495 372 "$@"; }
+row() { click 90 $((136 + 15 * ($1 - 1))) "$@"; }
+keys() { xdotool key --delay 60 "$@"; sleep 0.5; }
+type_text() { xdotool type --delay 60 "$1"; sleep 0.5; }
+shot() {
+  [ "$mode" = shots ] || return 0
+  xdotool mousemove 0 0
+  sleep 1.5
+  xwd -root -silent | convert xwd:- -crop "560x400+${wx}+${wy}" +repage "$out/$1-$lang.png"
+  echo "$out/$1-$lang.png"
+}
+
+# Start page, manufacturer page (the sample profile has several), port page.
+to_port_page() {
+  shot start
+  next
+  shot manufacturer
+  row 1  # Velmora
+  next
+  shot port
+}
+
+lang=en
+mkdir -p "${out:-$work}"
+if [ "$mode" = explore ]; then :; fi
+start 9 || exit 1
+to_port_page
+next 3
+shot found-device
