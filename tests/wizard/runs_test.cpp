@@ -171,13 +171,13 @@ TEST_F(RunsTest, TheFinishPagesButtonsActOnTheFinishedPrinter) {
   OpenAtNamePage();
   ui::Toolkit& toolkit = drv->toolkit();
   const ui::WindowHandle window = frame->Handle();
-  // The test page's command runs on its own thread; it wakes the window's loop.
+  // The test page's command runs on its own thread; it wakes the window's loop and
+  // then records the command (what the test waits for), so the toolkit is no longer
+  // used once the test sees it.
   tm.machine().RegisterTool("rundll32.exe", [&lock, &commands, &toolkit, window](const sim::ToolCall& call, sim::Machine&) {
-    {
-      std::lock_guard guard(lock);
-      commands.push_back(call.commandLine);
-    }
     toolkit.PostTask(window, [](ui::Window&) {});
+    std::lock_guard guard(lock);
+    commands.push_back(call.commandLine);
     return 0u;
   });
   ASSERT_TRUE(drv->Type("text_printer_name", "Dock \"2\""));
