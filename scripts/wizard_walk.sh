@@ -21,10 +21,9 @@ set -u
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mode=""
 out=""
-while getopts "ts:x:" opt; do
+while getopts "ts:" opt; do
   case "$opt" in
     t) mode=test ;;
-    x) mode=shots; out="$OPTARG" ;;
     s) mode=shots; out="$OPTARG" ;;
     *) exit 2 ;;
   esac
@@ -39,6 +38,16 @@ fi
 for tool in Xvfb xdotool xwd convert; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/setup.sh installs it)"; exit 77; }
 done
+# A 32-bit program where the kernel runs 32-bit programs only through the emulator
+# (scripts/setup.sh) takes minutes per start: the test is skipped there.
+if [ "$mode" = test ] && [ "$(od -An -tx2 -j$(($(od -An -tu4 -j60 -N4 "$prog" | tr -d ' ') + 4)) -N2 "$prog" | tr -d ' ')" = 014c ]; then
+  VELMORA_I386=native
+  [ -f "$here/.deps/machine.env" ] && . "$here/.deps/machine.env"
+  if [ "$VELMORA_I386" != native ]; then
+    echo "skipped: 32-bit programs run only through the emulator on this machine (${VELMORA_I386_REASON:-})"
+    exit 77
+  fi
+fi
 scenario="$here/tests/scenarios/wizard-showcase.xml"
 work="$(mktemp -d)"
 export WINEPREFIX="${VELMORA_WINEPREFIX:-$here/.deps/wine}"
@@ -88,7 +97,7 @@ wait_main() {
 
 # Starts the program on a fresh copy of the scenario in the given language.
 start() {
-  local lang_id="$1"
+  local lang_id="$1" scenario="${2:-$scenario}"
   rm -rf "$work/machine.xml" "$work/machine.xml.d"
   # The language the user chose, in the simulated machine's registry.
   sed "s#</registry>#  <key path=\"HKCU\\\\Software\\\\QZNT\\\\Velmora\\\\Language\"><value name=\"PrimaryID\" type=\"dword\" data=\"$lang_id\"/></key>\n  </registry>#" \
@@ -124,10 +133,126 @@ to_port_page() {
   shot port
 }
 
-lang=en
-mkdir -p "${out:-$work}"
-if [ "$mode" = explore ]; then :; fi
-start 9 || exit 1
-to_port_page
-next 3
-shot found-device
+# Waits until the loading dialog (668 x 450, a window without a title) has come and
+# gone: the run is over. A run too fast to be seen ends the wait after 60 s.
+wait_run() {
+  local end=$((SECONDS + 180)) unseen_end=$((SECONDS + 60)) seen=0 w any
+  while [ $SECONDS -lt $end ]; do
+    any=0
+    for w in $(xdotool search --onlyvisible --class '.' 2>/dev/null); do
+      xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: 668x450\$" && any=1
+    done
+    if [ $any -eq 1 ]; then
+      seen=1
+    elif [ $seen -eq 1 ]; then
+      sleep 1
+      return 0
+    elif [ $SECONDS -ge $unseen_end ]; then
+      return 0
+    fi
+    sleep 0.3
+  done
+  return 1
+}
+
+# The USB road: the found-device page appears by itself (the printers are plugged in),
+# the first VL-430T is chosen, the queue name page starts the install at once.
+usb_road() {
+  to_port_page
+  next 3  # USB is preselected; the search page moves on at its first tick
+  shot found-device
+  row 1
+  next
+  shot queue-name
+  next 1
+  wait_run || { echo "the install did not end"; return 1; }
+  shot finish
+  click 505 372 3  # Close
+}
+
+# The custom road: the custom model page (filtered by typing), the custom port page, the
+# queue name page and the summary page, which waits for Install.
+custom_road() {
+  to_port_page
+  click 120 303  # Custom
+  next 2
+  click 450 86   # the search box
+  type_text "430T"
+  row 2          # the VL-430T that is plugged in
+  shot custom-model
+  next
+  shot custom-port
+  next
+  next
+  shot summary
+  cancel
+}
+
+# The network road's model page.
+wifi_road() {
+  to_port_page
+  click 120 173  # Wi-Fi
+  next
+  shot network-model
+  cancel
+}
+
+# The Bluetooth road: the printers in range, then the model.
+bluetooth_road() {
+  to_port_page
+  click 120 251  # Bluetooth (wireless)
+  next 12        # one inquiry
+  row 1
+  shot bluetooth
+  next
+  click 450 86
+  type_text "430"
+  row 3          # VL-430T
+  shot bluetooth-model
+  cancel
+}
+
+# The search page: no printer plugged in.
+search_road() {
+  to_port_page
+  next 2
+  shot search
+  cancel
+}
+
+status=0
+case "$mode" in
+  test)
+    lang=en
+    start 9 || exit 1
+    usb_road || status=1
+    # The program ends with Close and saves the machine.
+    for _ in $(seq 1 60); do kill -0 "$prog_pid" 2>/dev/null || break; sleep 0.5; done
+    if kill -0 "$prog_pid" 2>/dev/null; then echo "the program did not end after Close"; status=1; fi
+    prog_pid=""
+    if grep -q 'printer name="VL-430T"' "$work/machine.xml"; then
+      echo "ok   the saved machine holds the queue VL-430T"
+    else
+      echo "FAIL the saved machine has no queue VL-430T"; grep -n "<printer " "$work/machine.xml" | head; status=1
+    fi
+    ;;
+  shots)
+    mkdir -p "$out"
+    for lang in en zh-CN; do
+      id=9; [ "$lang" = zh-CN ] && id=4
+      start $id || { status=1; continue; }
+      usb_road || status=1
+      stop_program
+      for road in custom_road wifi_road bluetooth_road; do
+        start $id || { status=1; continue; }
+        $road || status=1
+        stop_program
+      done
+      printf '<machine base="clean">\n  <registry>\n  </registry>\n</machine>\n' >"$work/empty.xml"
+      start $id "$work/empty.xml" || { status=1; continue; }
+      search_road || status=1
+      stop_program
+    done
+    ;;
+esac
+exit $status
