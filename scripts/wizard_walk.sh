@@ -165,9 +165,10 @@ usb_road() {
   next
   shot queue-name
   next 1
-  wait_run || { echo "the install did not end"; return 1; }
+  if [ "$mode" = shots ]; then
+    wait_run || { echo "the install did not end"; return 1; }
+  fi
   shot finish
-  click 505 372 3  # Close
 }
 
 # The custom road: the custom model page (filtered by typing), the custom port page, the
@@ -226,8 +227,14 @@ case "$mode" in
     lang=en
     start 9 || exit 1
     usb_road || status=1
-    # The program ends with Close and saves the machine.
-    for _ in $(seq 1 60); do kill -0 "$prog_pid" 2>/dev/null || break; sleep 0.5; done
+    # Close on the finish page ends the program, which saves the machine. While the
+    # install still runs the main window takes no clicks: Close is clicked again every
+    # few seconds until the program has ended.
+    end=$((SECONDS + 240))
+    while [ $SECONDS -lt $end ] && kill -0 "$prog_pid" 2>/dev/null; do
+      click 505 372 0
+      for _ in $(seq 1 10); do kill -0 "$prog_pid" 2>/dev/null || break; sleep 0.5; done
+    done
     if kill -0 "$prog_pid" 2>/dev/null; then echo "the program did not end after Close"; status=1; fi
     prog_pid=""
     if grep -q 'printer name="VL-430T"' "$work/machine.xml"; then
