@@ -55,13 +55,9 @@ void CFormCustomPrinterMode::OnTextChanged(const ui::Notify& notify) {
 void CFormCustomPrinterMode::OnClick(const ui::Notify& notify) {
   engine::OperationState& op = State().op;
   if (notify.SenderIs("grid_custom_printer_mode")) {
-    if (grid_ == nullptr || grid_->CurrentRow() < 1) return;
-    const int row = grid_->CurrentRow();
-    SingleChoice(*grid_, row);
-    op.selection.modelName = grid_->CellText(row, 1);
-    op.selection.portName = grid_->CellText(row, 2);
+    if (!ChooseModelRow(grid_, op)) return;
+    op.selection.portName = grid_->CellText(grid_->CurrentRow(), 2);
     WriteSetupString(kSettingSetupPrinter, op.selection.modelName);
-    op.selection.ref = op.catalogue.FindDriver(op.profile.Name, op.selection.modelName);
     // A plugged-in printer of this model that already has a queue cannot be set up
     // again from here.
     const catalogue::DriverModelRecord* device = devices::FindDeviceByModel(State().devices, op.selection.modelName);

@@ -41,11 +41,7 @@ void CFormPrinterDriver::OnTextChanged(const ui::Notify& notify) {
 void CFormPrinterDriver::OnClick(const ui::Notify& notify) {
   engine::OperationState& op = State().op;
   if (notify.SenderIs("grid_form_printer_driver")) {
-    if (grid_ == nullptr || grid_->CurrentRow() < 1) return;
-    const int row = grid_->CurrentRow();
-    SingleChoice(*grid_, row);
-    op.selection.modelName = grid_->CellText(row, 1);
-    op.selection.ref = op.catalogue.FindDriver(op.profile.Name, op.selection.modelName);
+    ChooseModelRow(grid_, op);
   } else if (notify.SenderIs("btn_form_printer_driver_next")) {
     EnterPage("form_printer_name");
   } else if (notify.SenderIs("btn_form_printer_driver_pre")) {

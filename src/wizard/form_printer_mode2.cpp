@@ -63,11 +63,7 @@ void CFormPrinterMode2::OnTextChanged(const ui::Notify& notify) {
 void CFormPrinterMode2::OnClick(const ui::Notify& notify) {
   engine::OperationState& op = State().op;
   if (notify.SenderIs("grid_printer_mode2")) {
-    if (grid_ == nullptr || grid_->CurrentRow() < 1) return;
-    const int row = grid_->CurrentRow();
-    SingleChoice(*grid_, row);
-    op.selection.modelName = grid_->CellText(row, 1);
-    op.selection.ref = op.catalogue.FindDriver(op.profile.Name, op.selection.modelName);
+    if (!ChooseModelRow(grid_, op)) return;
     WriteSetupString(kSettingSetupPrinter, op.selection.modelName);
   } else if (notify.SenderIs("btn_form_printer_mode2_next")) {
     if (catalogue::GetConfigUsbNetwork(op.selection.ref)) {

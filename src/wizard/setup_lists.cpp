@@ -16,6 +16,15 @@ void SingleChoice(ui::Grid& grid, int row) {
   grid.SetCellChecked(row, 0, !grid.CellChecked(row, 0));
 }
 
+bool ChooseModelRow(ui::Grid* grid, engine::OperationState& op) {
+  if (grid == nullptr || grid->CurrentRow() < 1) return false;
+  const int row = grid->CurrentRow();
+  SingleChoice(*grid, row);
+  op.selection.modelName = grid->CellText(row, 1);
+  op.selection.ref = op.catalogue.FindDriver(op.profile.Name, op.selection.modelName);
+  return true;
+}
+
 bool PassesFilter(std::string_view name, std::string_view filter) {
   if (filter.empty()) return true;
   return text::ToLower(name).find(text::ToLower(filter)) != std::string::npos;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "engine/operation_state.h"
 #include "ui/grid.h"
 
 namespace velmora::wizard {
@@ -30,6 +31,10 @@ void UseCheckColumn(ui::Grid* grid);
 // A click on data row `row` of a single-choice list: every data row's check box is
 // cleared, then the clicked row's is toggled (so it ends checked).
 void SingleChoice(ui::Grid& grid, int row);
+// A click on a model list: with a data row current, single choice, and the current
+// selection's model name := column 1 with its catalogue node (current manufacturer);
+// false when no data row is current.
+bool ChooseModelRow(ui::Grid* grid, engine::OperationState& op);
 // The search boxes: the lower-cased name contains the lower-cased filter (an empty
 // filter keeps every name).
 bool PassesFilter(std::string_view name, std::string_view filter);
