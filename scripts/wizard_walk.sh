@@ -77,6 +77,12 @@ for _ in $(seq 1 50); do
   xdotool getdisplaygeometry >/dev/null 2>&1 && break
   sleep 0.1
 done
+# A Wine server still running in the prefix from an earlier program (the tests before
+# this one run without a display) would keep its desktop without one: the program's
+# window could not be created. It is ended first; the next start brings up a new one
+# on this display.
+wineserver -k >/dev/null 2>&1
+wineserver -w >/dev/null 2>&1
 
 # The main window's position, once it is mapped.
 wx=0
