@@ -10,10 +10,8 @@
 namespace velmora::wizard {
 
 void CFormCustomPrinterMode::Init() {
-  findKey_ = Find<ui::Edit>("text_custom_printer_mode_find_key");
-  grid_ = Find<ui::Grid>("grid_custom_printer_mode");
+  CModelListPage::Init();
   next_ = Find<ui::Control>("btn_form_custom_printer_mode_next");
-  UseCheckColumn(grid_);
 }
 
 void CFormCustomPrinterMode::Fill() {
@@ -39,17 +37,6 @@ void CFormCustomPrinterMode::Fill() {
     }
   });
   grid_->SortRows(3, 0);
-}
-
-void CFormCustomPrinterMode::Enter() {
-  Fill();
-  SelectSelf();
-}
-
-void CFormCustomPrinterMode::OnTextChanged(const ui::Notify& notify) {
-  if (!notify.SenderIs("text_custom_printer_mode_find_key") || findKey_ == nullptr) return;
-  filter_ = findKey_->Text();
-  Fill();
 }
 
 void CFormCustomPrinterMode::OnClick(const ui::Notify& notify) {

@@ -4,31 +4,24 @@
 
 #include <string>
 
-#include "ui/controls.h"
-#include "ui/grid.h"
-#include "wizard/pages.h"
+#include "wizard/model_list_page.h"
 
 namespace velmora::wizard {
 
-class CFormCustomPrinterMode : public CWizardPage {
+class CFormCustomPrinterMode : public CModelListPage {
  public:
-  CFormCustomPrinterMode() : CWizardPage("form_custom_printer_mode") {}
+  CFormCustomPrinterMode()
+      : CModelListPage("form_custom_printer_mode", "grid_custom_printer_mode", "text_custom_printer_mode_find_key") {}
   void Init() override;
   // Lists the catalogue models with their connection state (entering and the rescan
   // timer).
-  void Fill();
-  // Fill, then select the page.
-  void Enter() override;
+  void Fill() override;
   void OnClick(const ui::Notify& notify) override;
-  void OnTextChanged(const ui::Notify& notify) override;
 
  private:
   void StopRescan();
 
-  ui::Grid* grid_ = nullptr;
-  ui::Edit* findKey_ = nullptr;
   ui::Control* next_ = nullptr;
-  std::string filter_;
 };
 
 }  // namespace velmora::wizard

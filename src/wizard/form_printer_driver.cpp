@@ -10,12 +10,6 @@ bool BluetoothModelListed(int32_t portType, const catalogue::CatalogueRef& model
   return catalogue::GetBluetoothDriver(model) && !catalogue::GetBtAdapter(model);
 }
 
-void CFormPrinterDriver::Init() {
-  findKey_ = Find<ui::Edit>("text_form_printer_driver_find_key");
-  grid_ = Find<ui::Grid>("grid_form_printer_driver");
-  UseCheckColumn(grid_);
-}
-
 void CFormPrinterDriver::Fill() {
   if (grid_ == nullptr) return;
   grid_->ClearRows();
@@ -25,17 +19,6 @@ void CFormPrinterDriver::Fill() {
     if (!PassesFilter(name, filter_) || !BluetoothModelListed(op.SetupPortType, ref)) return;
     AppendModelRow(*grid_, name, op.selection.modelName);
   });
-}
-
-void CFormPrinterDriver::Enter() {
-  Fill();
-  SelectSelf();
-}
-
-void CFormPrinterDriver::OnTextChanged(const ui::Notify& notify) {
-  if (!notify.SenderIs("text_form_printer_driver_find_key") || findKey_ == nullptr) return;
-  filter_ = findKey_->Text();
-  Fill();
 }
 
 void CFormPrinterDriver::OnClick(const ui::Notify& notify) {

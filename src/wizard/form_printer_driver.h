@@ -6,9 +6,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "ui/controls.h"
-#include "ui/grid.h"
-#include "wizard/pages.h"
+#include "wizard/model_list_page.h"
 
 namespace velmora::wizard {
 
@@ -16,21 +14,12 @@ namespace velmora::wizard {
 // with a Bluetooth driver that need no adapter; for other kinds every model.
 bool BluetoothModelListed(int32_t portType, const catalogue::CatalogueRef& model);
 
-class CFormPrinterDriver : public CWizardPage {
+class CFormPrinterDriver : public CModelListPage {
  public:
-  CFormPrinterDriver() : CWizardPage("form_printer_driver") {}
-  void Init() override;
+  CFormPrinterDriver() : CModelListPage("form_printer_driver", "grid_form_printer_driver", "text_form_printer_driver_find_key") {}
   // Lists the catalogue models for a Bluetooth port (the caller selects the page).
-  void Fill();
-  // Fill, then select the page.
-  void Enter() override;
+  void Fill() override;
   void OnClick(const ui::Notify& notify) override;
-  void OnTextChanged(const ui::Notify& notify) override;
-
- private:
-  ui::Grid* grid_ = nullptr;
-  ui::Edit* findKey_ = nullptr;
-  std::string filter_;
 };
 
 }  // namespace velmora::wizard

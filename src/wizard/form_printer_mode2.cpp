@@ -31,12 +31,6 @@ bool NetworkModelListed(std::string_view brand, int32_t portType, const catalogu
   return true;
 }
 
-void CFormPrinterMode2::Init() {
-  findKey_ = Find<ui::Edit>("text_printer_mode2_find_key");
-  grid_ = Find<ui::Grid>("grid_printer_mode2");
-  UseCheckColumn(grid_);
-}
-
 void CFormPrinterMode2::Fill() {
   if (grid_ == nullptr) return;
   grid_->ClearRows();
@@ -47,17 +41,6 @@ void CFormPrinterMode2::Fill() {
     if (!NetworkModelListed(op.profile.Name, op.SetupPortType, ref)) return;
     AppendModelRow(*grid_, name, op.selection.modelName);
   });
-}
-
-void CFormPrinterMode2::Enter() {
-  Fill();
-  SelectSelf();
-}
-
-void CFormPrinterMode2::OnTextChanged(const ui::Notify& notify) {
-  if (!notify.SenderIs("text_printer_mode2_find_key") || findKey_ == nullptr) return;
-  filter_ = findKey_->Text();
-  Fill();
 }
 
 void CFormPrinterMode2::OnClick(const ui::Notify& notify) {

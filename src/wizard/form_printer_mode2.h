@@ -7,9 +7,7 @@
 #include <string_view>
 
 #include "catalogue/catalogue.h"
-#include "ui/controls.h"
-#include "ui/grid.h"
-#include "wizard/pages.h"
+#include "wizard/model_list_page.h"
 
 namespace velmora::wizard {
 
@@ -17,21 +15,12 @@ namespace velmora::wizard {
 // port kind only the models whose flags are all true; other brands keep every model.
 bool NetworkModelListed(std::string_view brand, int32_t portType, const catalogue::CatalogueRef& model);
 
-class CFormPrinterMode2 : public CWizardPage {
+class CFormPrinterMode2 : public CModelListPage {
  public:
-  CFormPrinterMode2() : CWizardPage("form_printer_mode2") {}
-  void Init() override;
+  CFormPrinterMode2() : CModelListPage("form_printer_mode2", "grid_printer_mode2", "text_printer_mode2_find_key") {}
   // Lists the catalogue models for a network port (the caller selects the page).
-  void Fill();
-  // Fill, then select the page.
-  void Enter() override;
+  void Fill() override;
   void OnClick(const ui::Notify& notify) override;
-  void OnTextChanged(const ui::Notify& notify) override;
-
- private:
-  ui::Grid* grid_ = nullptr;
-  ui::Edit* findKey_ = nullptr;
-  std::string filter_;
 };
 
 }  // namespace velmora::wizard
