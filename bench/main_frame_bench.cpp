@@ -16,7 +16,7 @@
 #include "engine/output_capture.h"
 #include "ui/headless/driver.h"
 #include "wizard/main_frame.h"
-#include "wizard/msg_wnd2.h"
+#include "wizard/views/msg_wnd2.h"
 
 namespace {
 

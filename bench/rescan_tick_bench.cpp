@@ -18,15 +18,16 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "devices/pages/device_pages.h"
-#include "devices/pages/form_printer_search.h"
+#include "pages/devices/device_pages.h"
+#include "pages/setup/setup_pages.h"
+#include "pages/devices/form_printer_search.h"
 #include "engine/output_capture.h"
 #include "platform/sim/machine_state.h"
 #include "platform/sim/rules/rules.h"
 #include "support/test_machine.h"
 #include "ui/headless/driver.h"
 #include "wizard/main_frame.h"
-#include "wizard/msg_wnd2.h"
+#include "wizard/views/msg_wnd2.h"
 
 namespace {
 
@@ -75,18 +76,19 @@ struct Wizard {
         sim::rules::AddQueue(s, info);
       }
     }
-    frame = std::make_unique<wizard::CMainFrame>(state, 0, devices::CreateDevicePage);
+    frame = std::make_unique<wizard::CMainFrame>(
+        state, 0, std::vector<wizard::PageFactory>{pages::CreateSetupPage, pages::CreateDevicePage});
     ok = frame->Create();
     frame->Show();
     driver.Pump();
-    if (ok) frame->Page<devices::CFormPrinterSearch>()->Enter();
+    if (ok) frame->Page<pages::CFormPrinterSearch>()->Enter();
   }
   ~Wizard() {
     frame.reset();
     engine::StopOutputCapture();
     wizard::UnregisterMessageView();
   }
-  void Tick() { driver.AdvanceClock(devices::kRescanPeriodMs); }
+  void Tick() { driver.AdvanceClock(pages::kRescanPeriodMs); }
 
   testing::TestMachine machine;
   ui::headless::Driver driver;

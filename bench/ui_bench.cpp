@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/controls.h"
+#include "ui/controls/controls.h"
 #include "ui/headless/driver.h"
 #include "ui/window.h"
 

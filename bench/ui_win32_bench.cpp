@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/win32/win32_clock.h"
-#include "ui/grid.h"
+#include "platform/win32/system/win32_clock.h"
+#include "ui/controls/grid.h"
 #include "ui/toolkit.h"
-#include "ui/tree.h"
+#include "ui/controls/tree.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/window.h"
 

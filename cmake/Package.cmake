@@ -115,7 +115,7 @@ set(_pkg_tools "")
 set(_src "${CMAKE_SOURCE_DIR}/src")
 file(GLOB _tools_common_sources CONFIGURE_DEPENDS "${_src}/common/*.cpp")
 file(GLOB _tools_port_sources CONFIGURE_DEPENDS "${_src}/platform/*.cpp")
-file(GLOB _tools_adapter_sources CONFIGURE_DEPENDS "${_src}/platform/win32/*.cpp")
+file(GLOB_RECURSE _tools_adapter_sources CONFIGURE_DEPENDS "${_src}/platform/win32/*.cpp")
 file(GLOB _tools_support_sources CONFIGURE_DEPENDS "${_tools_src}/tool_support/*.cpp")
 set(_tools_includes "${_tools_src}" "${_src}")
 set(_tools_win_libs -lwinspool -lsetupapi -lshlwapi -lshell32 -lole32 -luuid -ladvapi32 -luser32 -lws2_32)
@@ -139,8 +139,8 @@ get_filename_component(_tools_pugi_dir "${_tools_pugi_cpp}" DIRECTORY)
 set(_devcon_sources "${_tools_src}/devcon/devcon.cpp" "${_tools_src}/devcon/devcon_main_win32.cpp"
   "${_tools_src}/tool_support/tool_run.cpp" ${_tools_common_sources}
   "${_src}/platform/platform.cpp" "${_src}/platform/device_install.cpp"
-  "${_src}/platform/win32/win32_api.cpp" "${_src}/platform/win32/win32_device_install.cpp"
-  "${_src}/platform/win32/win32_system.cpp")
+  "${_src}/platform/win32/win32_api.cpp" "${_src}/platform/win32/devices/win32_device_install.cpp"
+  "${_src}/platform/win32/system/win32_system.cpp")
 set(_devcon_libs -lsetupapi -ladvapi32 -luser32 -lws2_32 -lole32 -lshell32)
 _velmora_windows_binary(NAME devcon32 ARCH i686 OUTPUT "${_tools_out}/devcon32.exe"
   SOURCES ${_devcon_sources} INCLUDES ${_tools_includes} LIBS ${_devcon_libs})

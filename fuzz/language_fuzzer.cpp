@@ -12,7 +12,7 @@
 #include "engine/extraction.h"
 #include "common/text.h"
 #include "fuzz_check.h"
-#include "ui/controls.h"
+#include "ui/controls/controls.h"
 #include "ui/language.h"
 #include "ui/layout_builder.h"
 #include "wizard/language.h"

@@ -13,8 +13,8 @@
 #include "ui/headless/driver.h"
 #include "ui/toolkit.h"
 #include "ui/window.h"
-#include "wizard/msg_wnd2.h"
-#include "wizard/tree_controls.h"
+#include "wizard/views/msg_wnd2.h"
+#include "wizard/views/tree_controls.h"
 
 using namespace velmora;
 

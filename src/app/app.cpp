@@ -7,10 +7,11 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "ui/toolkit.h"
-#include "devices/pages/device_pages.h"
+#include "pages/devices/device_pages.h"
+#include "pages/setup/setup_pages.h"
 #include "wizard/main_frame.h"
-#include "wizard/msg_wnd2.h"
-#include "wizard/tree_controls.h"
+#include "wizard/views/msg_wnd2.h"
+#include "wizard/views/tree_controls.h"
 #include "wizard/language.h"
 
 namespace velmora::app {
@@ -142,7 +143,8 @@ bool CApp::InitInstance() {
         "This build has no window toolkit backend; use the command line (velmora -help).\n");
     return false;
   }
-  mainFrame = std::make_unique<wizard::CMainFrame>(wizardState_, wakeUpMessage_, devices::CreateDevicePage);
+  mainFrame = std::make_unique<wizard::CMainFrame>(
+      wizardState_, wakeUpMessage_, std::vector<wizard::PageFactory>{pages::CreateSetupPage, pages::CreateDevicePage});
   if (!mainFrame->Create()) {
     p.console->WriteError("The main window cannot be created: " + mainFrame->LastError() + "\n");
     mainFrame.reset();

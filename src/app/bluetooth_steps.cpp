@@ -5,7 +5,7 @@
 
 #include "devices/bluetooth_pairing.h"
 #include "devices/bluetooth_serial.h"
-#include "devices/pages/dlg_input_bluetooth_pin.h"
+#include "pages/devices/dlg_input_bluetooth_pin.h"
 #include "engine/service_control.h"
 #include "ui/toolkit.h"
 
@@ -36,8 +36,8 @@ bool CBluetoothInstallSteps::AskPin(std::string& pin) {
   if (window == nullptr || toolkit == nullptr || !window->IsCreated()) return false;
   auto run = [&pin](ui::Window& owner) {
     std::string typed = pin;
-    devices::CDlgInputBluetoothPin dlg(typed);
-    const bool ok = dlg.Run(&owner) == devices::kPinDialogOk;
+    pages::CDlgInputBluetoothPin dlg(typed);
+    const bool ok = dlg.Run(&owner) == pages::kPinDialogOk;
     if (ok) pin = typed;
     return ok;
   };

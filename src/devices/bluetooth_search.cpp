@@ -3,7 +3,6 @@
 #include "devices/bluetooth_text.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "ui/toolkit.h"
 
 namespace velmora::devices {
 
@@ -61,13 +60,6 @@ void CThreadBluetoothSearch::Run() {
     platform::Current().clock->Sleep(kSearchPauseMs);
     if (searching_ == 0) return;
   }
-}
-
-CThreadBluetoothSearch::FoundSink SendFoundToWindow(ui::WindowHandle window) {
-  return [window](const platform::BluetoothDeviceInfo& device) {
-    if (ui::Toolkit* toolkit = ui::Toolkit::Current())
-      toolkit->Send(window, ui::Message(kMsgBluetoothPrinterFound, 1, 0, ui::Payload::Borrow(&device)));
-  };
 }
 
 bool AcceptFoundPrinter(std::vector<catalogue::DriverModelRecord>& devices, const platform::BluetoothDeviceInfo& device) {

@@ -12,7 +12,6 @@
 
 #include "catalogue/driver_model.h"
 #include "platform/bluetooth.h"
-#include "ui/window.h"
 
 namespace velmora::devices {
 
@@ -53,9 +52,6 @@ class CThreadBluetoothSearch {
   FoundSink found_;
   std::thread thread_;
 };
-
-// A sink that sends message 1127 synchronously to the window.
-CThreadBluetoothSearch::FoundSink SendFoundToWindow(ui::WindowHandle window);
 
 // A found printer joins the device list unless its name is empty or a record of the
 // same Bluetooth address is there; true when it was appended.

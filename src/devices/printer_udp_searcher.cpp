@@ -1,7 +1,6 @@
 #include "devices/printer_udp_searcher.h"
 
 #include "base/my_log.h"
-#include "ui/toolkit.h"
 
 namespace velmora::devices {
 
@@ -14,13 +13,6 @@ int CPrinterUdpSearcher::OnReceive(platform::SocketHandle, const uint8_t* bytes,
   auto record = std::make_unique<NetPrinterRecord>(ParseDiscoveryAnswer(text));
   if (sink_) sink_(std::move(record));
   return 1;
-}
-
-CPrinterUdpSearcher::AnswerSink PostAnswerToWindow(ui::WindowHandle window) {
-  return [window](std::unique_ptr<NetPrinterRecord> record) {
-    if (ui::Toolkit* toolkit = ui::Toolkit::Current())
-      toolkit->Post(window, ui::Message(kMsgDiscoveryAnswer, 0, 0, std::move(record)));
-  };
 }
 
 }  // namespace velmora::devices

@@ -7,7 +7,6 @@
 
 #include "devices/net_printer_record.h"
 #include "devices/socket_udp.h"
-#include "ui/window.h"
 
 namespace velmora::devices {
 
@@ -26,8 +25,5 @@ class CPrinterUdpSearcher : public CSocketUdp {
  private:
   AnswerSink sink_;
 };
-
-// A sink that posts message 1126 (record as the payload, wParam 0) to the window.
-CPrinterUdpSearcher::AnswerSink PostAnswerToWindow(ui::WindowHandle window);
 
 }  // namespace velmora::devices

@@ -19,9 +19,9 @@
 
 #include "app/process_entry.h"
 #include "platform/sim/machine.h"
-#include "platform/win32/win32_console.h"
+#include "platform/win32/system/win32_console.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/win32_resources.h"
+#include "platform/win32/files/win32_resources.h"
 #include "ui/win32/win32_backend.h"
 #include "packaged_tools.h"
 

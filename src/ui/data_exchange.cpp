@@ -1,6 +1,6 @@
 #include "ui/data_exchange.h"
 
-#include "ui/controls.h"
+#include "ui/controls/controls.h"
 #include "ui/window.h"
 
 namespace velmora::ui {

@@ -9,11 +9,11 @@
 
 #include "common/text.h"
 #include "ui/attributes.h"
-#include "ui/controls.h"
-#include "ui/grid.h"
+#include "ui/controls/controls.h"
+#include "ui/controls/grid.h"
 #include "ui/language.h"
 #include "ui/toolkit.h"
-#include "ui/tree.h"
+#include "ui/controls/tree.h"
 #include "ui/window.h"
 
 namespace velmora::ui {

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "ui/container.h"
-#include "ui/table_layout.h"
+#include "ui/layouts/container.h"
+#include "ui/layouts/table_layout.h"
 
 namespace velmora::ui {
 

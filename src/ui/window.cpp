@@ -6,7 +6,7 @@
 
 #include "common/text.h"
 #include "ui/attributes.h"
-#include "ui/grid.h"
+#include "ui/controls/grid.h"
 #include "ui/language.h"
 #include "ui/layout_builder.h"
 #include "ui/toolkit.h"

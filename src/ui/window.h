@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "ui/control.h"
-#include "ui/controls.h"
+#include "ui/controls/controls.h"
 #include "ui/form.h"
 #include "ui/geometry.h"
-#include "ui/layouts.h"
+#include "ui/layouts/layouts.h"
 #include "ui/message.h"
 #include "ui/notify.h"
 

@@ -14,8 +14,8 @@
 #include "platform/platform.h"
 #include "platform/services.h"
 #include "ui/toolkit.h"
-#include "wizard/dlg_about.h"
-#include "wizard/dlg_soft_language.h"
+#include "wizard/dialogs/dlg_about.h"
+#include "wizard/dialogs/dlg_soft_language.h"
 
 namespace velmora::wizard {
 namespace {
@@ -32,9 +32,10 @@ void SetVisibleIfPresent(ui::Window& w, std::string_view name, bool visible) {
 
 }  // namespace
 
-CMainFrame::CMainFrame(WizardState& state, uint32_t wakeUpMessage, const PageFactory& extraPages) : state_(state) {
+CMainFrame::CMainFrame(WizardState& state, uint32_t wakeUpMessage, const std::vector<PageFactory>& pageFactories)
+    : state_(state) {
   SetWindowClassName("MainFrame");
-  pages_ = CreatePages(extraPages);
+  pages_ = CreatePages(pageFactories);
   for (auto& page : pages_) {
     page->frame_ = this;
     AddForm(page.get());
@@ -71,6 +72,10 @@ CWizardPage* CMainFrame::Page(std::string_view pageName) const {
   for (const auto& p : pages_)
     if (text::EqualsNoCase(p->PageName(), pageName)) return p.get();
   return nullptr;
+}
+
+void CMainFrame::DeviceListChanged() {
+  for (const auto& p : pages_) p->OnDeviceListChanged();
 }
 
 CUsbRescan* CMainFrame::UsbRescan() const {

@@ -16,7 +16,7 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/window.h"
-#include "wizard/pages.h"
+#include "wizard/page_table.h"
 #include "wizard/usb_rescan.h"
 #include "wizard/wizard_state.h"
 
@@ -31,8 +31,9 @@ class CMainFrame : public ui::Window {
  public:
   // `state` is what the pages share (its catalogue gives the version label);
   // `wakeUpMessage` is the single-instance message that brings the window to the front
-  // (0: none); `extraPages` makes the pages of other folders (devices/pages).
-  explicit CMainFrame(WizardState& state, uint32_t wakeUpMessage = 0, const PageFactory& extraPages = {});
+  // (0: none); `pageFactories` make the pages of the roads (src/pages/), asked in order.
+  explicit CMainFrame(WizardState& state, uint32_t wakeUpMessage = 0,
+                      const std::vector<PageFactory>& pageFactories = {});
   ~CMainFrame() override;
 
   // Builds and realises the window from "MainFrame.xml" (hidden).
@@ -48,6 +49,8 @@ class CMainFrame : public ui::Window {
   const std::vector<std::unique_ptr<CWizardPage>>& Pages() const { return pages_; }
   const catalogue::Catalogue& Catalogue() const { return state_.op.catalogue; }
   WizardState& State() const { return state_; }
+  // Tells every page that the device list has changed.
+  void DeviceListChanged();
   // The search page's rescan timer (null when no page offers it).
   CUsbRescan* UsbRescan() const;
   CWizardPage* Page(std::string_view pageName) const;

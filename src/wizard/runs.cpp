@@ -8,8 +8,8 @@
 #include "engine/operation_state.h"
 #include "engine/printers.h"
 #include "ui/toolkit.h"
-#include "wizard/dlg_loading.h"
-#include "wizard/form_setup_end.h"
+#include "wizard/dialogs/dlg_loading.h"
+#include "wizard/finish_page.h"
 #include "wizard/main_frame.h"
 
 namespace velmora::wizard {
@@ -17,8 +17,8 @@ namespace {
 
 // Sets the title (unless null: the caller's page has set it), clears the message view
 // and enters the finish page (which hides the printer buttons).
-CFormSetupEnd* EnterFinishPage(CMainFrame& frame, const char* title) {
-  CFormSetupEnd* end = frame.Page<CFormSetupEnd>();
+CFinishPage* EnterFinishPage(CMainFrame& frame, const char* title) {
+  CFinishPage* end = frame.Page<CFinishPage>();
   if (end == nullptr) return nullptr;
   if (title != nullptr) end->SetTitle(base::Translate(title));
   end->ClearMessages();
@@ -39,7 +39,7 @@ void PreparePackage(const std::string& manufacturer) {
 void SetupRun(CMainFrame& frame) {
   engine::OperationState& op = frame.State().op;
   op.SetupMode = engine::kSetupInstall;
-  CFormSetupEnd* end = EnterFinishPage(frame, kSetupTitle);
+  CFinishPage* end = EnterFinishPage(frame, kSetupTitle);
   if (end == nullptr) return;
   PreparePackage(catalogue::GetManufacturerMode(op.selection.ref));
   CDlgLoading(op).Run(&frame);

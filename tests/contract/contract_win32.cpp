@@ -8,7 +8,7 @@
 #include "platform/errors.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/win32_resources.h"
+#include "platform/win32/files/win32_resources.h"
 
 #include <winioctl.h>
 

@@ -8,7 +8,7 @@
 
 #include "platform/errors.h"
 #include "platform/win32/win32_api.h"
-#include "platform/win32/win32_device_channel.h"
+#include "platform/win32/devices/win32_device_channel.h"
 
 namespace velmora::contract {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/win32/win32_api.h"
 
 #include "contract/host_sockets.h"
-#include "platform/win32/win32_sockets.h"
+#include "platform/win32/sockets/win32_sockets.h"
 
 namespace velmora::contract {
 

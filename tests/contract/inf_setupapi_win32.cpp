@@ -21,8 +21,8 @@
 #include "common/text.h"
 #include "engine/inf_file.h"
 #include "platform/errors.h"
-#include "platform/win32/win32_files.h"
-#include "platform/win32/win32_setup_inf.h"
+#include "platform/win32/files/win32_files.h"
+#include "platform/win32/devices/win32_setup_inf.h"
 
 namespace velmora::contract {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "app/bluetooth_steps.h"
-#include "devices/pages/dlg_input_bluetooth_pin.h"
+#include "pages/devices/dlg_input_bluetooth_pin.h"
 #include "engine/engine_fixture.h"
 #include "engine/printers.h"
 #include "ui/headless/driver.h"
@@ -17,6 +17,7 @@ namespace {
 
 using engine::testing::Line;
 using platform::Current;
+using pages::kDlgInputBluetoothPinLayout;
 
 class BluetoothInstallTest : public engine::testing::EngineTest {
  protected:

@@ -5,6 +5,7 @@
 
 #include "bluetooth_fixture.h"
 #include "devices/bluetooth_search.h"
+#include "wizard/worker_sinks.h"
 #include "ui/headless/driver.h"
 
 namespace velmora::devices::testing {
@@ -132,7 +133,7 @@ TEST_F(SearchTest, FindsReachTheWindowBySynchronousMessages) {
   ASSERT_TRUE(window.CreateFromXml(R"(<Window size="400,300"><VerticalLayout name="body"/></Window>)"));
   std::atomic<bool> done{false};
   std::thread searcher([&] {
-    CThreadBluetoothSearch search(searching, SendFoundToWindow(window.Handle()));
+    CThreadBluetoothSearch search(searching, wizard::SendBluetoothFound(window.Handle()));
     search.SearchOnce();  // twice: the list keeps one record per address
     search.SearchOnce();
     done = true;

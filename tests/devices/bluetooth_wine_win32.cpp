@@ -10,9 +10,9 @@
 #include "bluetooth_fixture.h"
 #include "devices/bluetooth_pairing.h"
 #include "devices/bluetooth_search.h"
-#include "devices/pages/dlg_input_bluetooth_pin.h"
+#include "pages/devices/dlg_input_bluetooth_pin.h"
 #include "engine/printers.h"
-#include "platform/win32/win32_bluetooth.h"
+#include "platform/win32/bluetooth/win32_bluetooth.h"
 #include "ui/headless/driver.h"
 
 namespace velmora::devices::testing {

@@ -5,12 +5,14 @@
 #include <fstream>
 #include <iterator>
 
-#include "devices/pages/dlg_input_bluetooth_pin.h"
+#include "pages/devices/dlg_input_bluetooth_pin.h"
 #include "support/test_machine.h"
 #include "ui/headless/driver.h"
 
 namespace velmora::devices::testing {
 namespace {
+using pages::CDlgInputBluetoothPin;
+using pages::kDlgInputBluetoothPinLayout;
 
 class PinDialogTest : public ::testing::Test {
  protected:

@@ -1,5 +1,5 @@
 #include "net_sockets.h"
-#include "platform/win32/win32_sockets.h"
+#include "platform/win32/sockets/win32_sockets.h"
 
 namespace velmora::devices::testing {
 

@@ -1,173 +1,113 @@
-// The layering of the sources: which folder may include which, and where Windows
-// headers and _WIN32 may appear. The table is the one of docs/layering.md; the
-// libraries are linked in the same order, so a wrong-way call does not link either.
+// The layering of the sources: which folder may include which, where pages, dialogs
+// and controls live, and where Windows headers and _WIN32 may appear. The table is the
+// one of docs/layering.md; the libraries are linked in the same order, so a wrong-way
+// call does not link either. The rules are checked on this tree and, to show that
+// they catch what they are for, on small trees with a planted fault.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "layering/layering_rules.h"
 
 namespace velmora::layering {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Each folder of src/ with the folders its files may include (besides its own).
-// Lower layers come first; a folder may include any folder below it that is listed.
-const std::map<std::string, std::set<std::string>>& AllowedIncludes() {
-  static const std::map<std::string, std::set<std::string>> table = [] {
-    const std::set<std::string> platformPorts = {"common", "platform"};
-    const std::set<std::string> belowBase = {"common", "platform", "ui"};
-    const std::set<std::string> belowCatalogue = {"common", "platform", "ui", "base"};
-    const std::set<std::string> belowEngine = {"common", "platform", "ui", "base", "catalogue"};
-    const std::set<std::string> belowPages = {"common", "platform", "ui", "base", "catalogue", "engine", "devices"};
-    // The device pages are wizard pages: they derive from the wizard's page and enter
-    // its pages; the wizard reaches them only by name and through its own interfaces.
-    std::set<std::string> devicePages = belowPages;
-    devicePages.insert("wizard");
-    std::set<std::string> belowApp = belowPages;
-    belowApp.insert({"wizard", "diagnostics", "devices/pages"});
-    std::set<std::string> entry = belowApp;
-    entry.insert({"app", "platform/sim", "platform/win32", "platform/posix", "ui/headless", "ui/win32", "tools"});
-    return std::map<std::string, std::set<std::string>>{
-        {"common", {}},
-        {"platform", {"common"}},
-        {"platform/sim", platformPorts},
-        {"platform/win32", platformPorts},
-        {"platform/posix", platformPorts},
-        {"ui", {"common", "platform"}},
-        {"ui/headless", {"common", "platform", "ui"}},
-        {"ui/win32", {"common", "platform", "ui"}},
-        {"base", belowBase},
-        {"catalogue", belowCatalogue},
-        {"engine", belowEngine},
-        {"devices", belowEngine},
-        {"wizard", belowPages},
-        {"diagnostics", belowPages},
-        {"devices/pages", devicePages},
-        {"app", belowApp},
-        {"entry", entry},
-    };
-  }();
-  return table;
-}
-
-// The table's folder that holds a path relative to src/ (the longest match).
-std::string FolderOf(const std::string& relative) {
-  std::string best;
-  for (const auto& [folder, allowed] : AllowedIncludes()) {
-    if (relative.compare(0, folder.size() + 1, folder + "/") == 0 && folder.size() > best.size()) best = folder;
-  }
-  return best;
-}
-
-struct Include {
-  int line;
-  std::string path;
-};
-
-// The quoted includes of a file.
-std::vector<Include> QuotedIncludes(const fs::path& file) {
-  std::vector<Include> out;
-  std::ifstream in(file);
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    size_t i = line.find_first_not_of(" \t");
-    if (i == std::string::npos || line.compare(i, 8, "#include") != 0) continue;
-    size_t open = line.find('"', i);
-    if (open == std::string::npos) continue;
-    size_t close = line.find('"', open + 1);
-    if (close == std::string::npos) continue;
-    out.push_back({number, line.substr(open + 1, close - open - 1)});
-  }
-  return out;
-}
-
-bool IsSource(const fs::path& p) {
-  const std::string ext = p.extension().string();
-  return ext == ".cpp" || ext == ".h" || ext == ".inc";
-}
-
-std::vector<fs::path> SourcesBelow(const fs::path& root) {
-  std::vector<fs::path> out;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file() && IsSource(e.path())) out.push_back(e.path());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 const fs::path kSource = fs::path(VELMORA_SOURCE_DIR);
 
+std::string Describe(const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& f : findings) out += f.where + " " + f.what + "\n";
+  return out;
+}
+
 TEST(Layering, EveryFolderOfTheProgramIsInTheTable) {
-  std::set<std::string> missing;
-  for (const fs::path& file : SourcesBelow(kSource / "src")) {
-    const std::string relative = fs::relative(file, kSource / "src").generic_string();
-    if (FolderOf(relative).empty()) missing.insert(fs::path(relative).parent_path().generic_string());
-  }
-  for (const std::string& folder : missing) ADD_FAILURE() << "src/" << folder << " is not in the layering table";
+  const std::vector<Finding> findings = UnknownFolders(kSource);
+  EXPECT_TRUE(findings.empty()) << Describe(findings);
 }
 
 TEST(Layering, IncludesRunOneWay) {
-  for (const fs::path& file : SourcesBelow(kSource / "src")) {
-    const std::string relative = fs::relative(file, kSource / "src").generic_string();
-    const std::string from = FolderOf(relative);
-    if (from.empty()) continue;  // reported above
-    const std::set<std::string>& allowed = AllowedIncludes().at(from);
-    for (const Include& inc : QuotedIncludes(file)) {
-      std::string to;
-      if (inc.path.find('/') == std::string::npos) {
-        // A file of the same folder, or of tools/ (only the entry points use those).
-        to = fs::exists(file.parent_path() / inc.path) ? from : "tools";
-      } else {
-        to = FolderOf(inc.path);
-        if (to.empty()) to = inc.path.substr(0, inc.path.find('/'));
-      }
-      if (to == from) continue;
-      EXPECT_TRUE(allowed.count(to))
-          << "src/" << relative << ":" << inc.line << " includes \"" << inc.path << "\": " << from << " may not use "
-          << to;
-    }
+  const std::vector<Finding> findings = WrongWayIncludes(kSource);
+  EXPECT_TRUE(findings.empty()) << Describe(findings);
+}
+
+TEST(Layering, PagesDialogsAndControlsLiveInTheirFolders) {
+  const std::vector<Finding> findings = MisplacedRoles(kSource);
+  EXPECT_TRUE(findings.empty()) << Describe(findings);
+}
+
+// A tree of its own with one planted file each: the checks find exactly the fault.
+class PlantedTree : public ::testing::Test {
+ protected:
+  PlantedTree() {
+    root_ = fs::temp_directory_path() /
+            ("velmora-layering-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+  }
+  ~PlantedTree() override { fs::remove_all(root_); }
+  void Plant(const std::string& relative, const std::string& text) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative) << text;
+  }
+  fs::path root_;
+};
+
+TEST_F(PlantedTree, WrongWayIncludesAreFound) {
+  const struct {
+    const char* file;
+    const char* include;
+    bool wrong;
+  } cases[] = {
+      {"src/devices/usb.cpp", "ui/window.h", true},                      // device logic never sees a window
+      {"src/devices/usb.cpp", "ui/controls/grid.h", true},
+      {"src/base/log.cpp", "ui/toolkit.h", true},                        // base does not link the toolkit
+      {"src/engine/step.cpp", "wizard/main_frame.h", true},
+      {"src/wizard/main_frame.cpp", "pages/setup/form_main.h", true},    // the frame knows pages by name only
+      {"src/pages/devices/form_x.cpp", "pages/setup/form_main.h", true}, // roads never include each other
+      {"src/pages/setup/form_x.cpp", "platform/win32/win32_api.h", true},
+      {"src/ui/controls/button.cpp", "ui/layouts/container.h", false},   // one library
+      {"src/wizard/views/msg_wnd2.cpp", "wizard/main_frame.h", false},
+      {"src/pages/devices/form_x.cpp", "wizard/views/loading_frames.h", false},
+      {"src/platform/win32/spooler/x.cpp", "platform/win32/win32_api.h", false},
+      {"src/app/app.cpp", "pages/devices/device_pages.h", false},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all(root_);
+    Plant(c.file, std::string("#include \"") + c.include + "\"\n");
+    const std::vector<Finding> findings = WrongWayIncludes(root_);
+    EXPECT_EQ(findings.size(), c.wrong ? 1u : 0u) << c.file << " -> " << c.include << "\n" << Describe(findings);
   }
 }
 
-// Where the Windows headers and the _WIN32 test may appear: the Windows adapters,
-// the Windows parts of tools/ (file names with "win32") and Windows-only test files.
-bool MayUseWindows(const std::string& relative) {
-  const std::string name = fs::path(relative).filename().string();
-  if (relative.rfind("src/platform/win32/", 0) == 0 || relative.rfind("src/ui/win32/", 0) == 0) return true;
-  if (relative.rfind("src/entry/", 0) == 0 && name.find("win32") != std::string::npos) return true;
-  if (relative.rfind("tools/", 0) == 0 && name.find("win32") != std::string::npos) return true;
-  if (relative.rfind("tests/", 0) == 0 &&
-      (name.find("_win32.") != std::string::npos || relative.rfind("tests/ui_win32/", 0) == 0))
-    return true;
-  return false;
+TEST_F(PlantedTree, AFolderNotInTheTableIsFound) {
+  Plant("src/pages/setup/form_a.cpp", "");
+  Plant("src/pages/later/form_b.cpp", "");
+  Plant("src/ui/controls/extra/thing.cpp", "");
+  const std::vector<Finding> findings = UnknownFolders(root_);
+  ASSERT_EQ(findings.size(), 2u) << Describe(findings);
+  EXPECT_EQ(findings[0].where, "src/pages/later");
+  EXPECT_EQ(findings[1].where, "src/ui/controls/extra");
 }
 
-// The Windows SDK headers the rule covers.
-const std::set<std::string>& WindowsHeaders() {
-  static const std::set<std::string> headers = {"windows.h", "winspool.h", "setupapi.h", "cfgmgr32.h", "winsock2.h",
-                                                "ws2tcpip.h", "shellapi.h", "shlobj.h", "commctrl.h", "winsvc.h",
-                                                "bluetoothapis.h", "wlanapi.h", "wintrust.h", "richedit.h"};
-  return headers;
-}
-
-bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// "_WIN32" as a whole identifier (not SERVICE_WIN32_OWN_PROCESS).
-bool MentionsWin32Macro(const std::string& line) {
-  for (size_t at = line.find("_WIN32"); at != std::string::npos; at = line.find("_WIN32", at + 1)) {
-    bool before = at > 0 && IsIdentifierChar(line[at - 1]);
-    bool after = at + 6 < line.size() && IsIdentifierChar(line[at + 6]);
-    if (!before && !after) return true;
-  }
-  return false;
+TEST_F(PlantedTree, PagesDialogsAndPeersOutOfPlaceAreFound) {
+  Plant("src/pages/devices/form_printer_search.cpp", "");
+  Plant("src/pages/devices/dlg_input_bluetooth_pin.cpp", "");
+  Plant("src/wizard/dialogs/dlg_loading.cpp", "");
+  Plant("src/ui/win32/controls/grid_peer.cpp", "");
+  Plant("src/ui/win32/native_peer.cpp", "");
+  Plant("src/devices/form_printer_search.cpp", "");
+  Plant("src/wizard/dlg_about.cpp", "");
+  Plant("src/ui/win32/tree_peer.cpp", "");
+  const std::vector<Finding> findings = MisplacedRoles(root_);
+  ASSERT_EQ(findings.size(), 3u) << Describe(findings);
+  EXPECT_EQ(findings[0].where, "src/devices/form_printer_search.cpp");
+  EXPECT_EQ(findings[1].where, "src/ui/win32/tree_peer.cpp");
+  EXPECT_EQ(findings[2].where, "src/wizard/dlg_about.cpp");
 }
 
 TEST(Layering, WindowsHeadersOnlyInTheWindowsParts) {
@@ -175,7 +115,7 @@ TEST(Layering, WindowsHeadersOnlyInTheWindowsParts) {
     if (!fs::exists(kSource / root)) continue;
     for (const fs::path& file : SourcesBelow(kSource / root)) {
       const std::string relative = fs::relative(file, kSource).generic_string();
-      if (MayUseWindows(relative) || relative == "tests/layering/layering_native.cpp") continue;  // not this checker
+      if (MayUseWindows(relative) || relative.rfind("tests/layering/", 0) == 0) continue;  // not this checker
       std::ifstream in(file);
       std::string line;
       int number = 0;
@@ -200,15 +140,21 @@ TEST(Layering, WindowsHeadersOnlyInTheWindowsParts) {
 
 // The checks themselves: a table of made-up cases.
 TEST(Layering, TheRulesAnswerAsTheTableSays) {
-  EXPECT_EQ(FolderOf("platform/sim/core.h"), "platform/sim");
-  EXPECT_EQ(FolderOf("platform/files.h"), "platform");
-  EXPECT_EQ(FolderOf("devices/pages/x.cpp"), "devices/pages");
-  EXPECT_EQ(FolderOf("nowhere/x.cpp"), "");
-  EXPECT_TRUE(AllowedIncludes().at("engine").count("catalogue"));
-  EXPECT_FALSE(AllowedIncludes().at("catalogue").count("engine"));
-  EXPECT_FALSE(AllowedIncludes().at("engine").count("wizard"));
-  EXPECT_FALSE(AllowedIncludes().at("wizard").count("app"));
-  EXPECT_FALSE(AllowedIncludes().at("app").count("platform/sim"));
+  EXPECT_EQ(LibraryOf("platform/sim/core.h"), "platform_sim");
+  EXPECT_EQ(LibraryOf("platform/sim/spooler/spooler_state.h"), "platform_sim");
+  EXPECT_EQ(LibraryOf("platform/files.h"), "platform");
+  EXPECT_EQ(LibraryOf("pages/devices/x.cpp"), "pages_devices");
+  EXPECT_EQ(LibraryOf("ui/controls/grid.h"), "ui");
+  EXPECT_EQ(LibraryOf("ui/win32/controls/grid_peer.h"), "ui_win32");
+  EXPECT_EQ(LibraryOf("wizard/views/msg_wnd2.h"), "wizard");
+  EXPECT_EQ(LibraryOf("devices/pages/x.cpp"), "");
+  EXPECT_EQ(LibraryOf("nowhere/x.cpp"), "");
+  EXPECT_TRUE(AllowedLibraries().at("engine").count("catalogue"));
+  EXPECT_FALSE(AllowedLibraries().at("catalogue").count("engine"));
+  EXPECT_FALSE(AllowedLibraries().at("engine").count("wizard"));
+  EXPECT_FALSE(AllowedLibraries().at("devices").count("ui"));
+  EXPECT_FALSE(AllowedLibraries().at("wizard").count("app"));
+  EXPECT_FALSE(AllowedLibraries().at("app").count("platform_sim"));
   EXPECT_TRUE(MentionsWin32Macro("#ifdef _WIN32"));
   EXPECT_TRUE(MentionsWin32Macro("#if defined(_WIN32)"));
   EXPECT_FALSE(MentionsWin32Macro("uint32_t type = 0x10;  // SERVICE_WIN32_OWN_PROCESS"));

@@ -1,8 +1,8 @@
 // A container with vscrollbar: rows that do not fit are laid out at the height they
 // need, moved by the scroll position and clipped by the container.
-#include "ui/layouts.h"
+#include "ui/layouts/layouts.h"
 #include "ui/min_size.h"
-#include "ui/option.h"
+#include "ui/controls/option.h"
 #include "ui_fixture.h"
 
 namespace velmora::ui::testing {

@@ -9,10 +9,10 @@
 #include "platform/platform.h"
 #include "platform/sim/machine.h"
 #include "ui/dialog.h"
-#include "ui/grid.h"
+#include "ui/controls/grid.h"
 #include "ui/headless/driver.h"
 #include "ui/toolkit.h"
-#include "ui/tree.h"
+#include "ui/controls/tree.h"
 #include "ui/window.h"
 
 namespace velmora::ui::testing {

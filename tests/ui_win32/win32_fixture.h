@@ -16,10 +16,10 @@
 #include "platform/sim/machine.h"
 #include "platform/system.h"
 #include "ui/dialog.h"
-#include "ui/grid.h"
-#include "ui/layouts.h"
+#include "ui/controls/grid.h"
+#include "ui/layouts/layouts.h"
 #include "ui/toolkit.h"
-#include "ui/tree.h"
+#include "ui/controls/tree.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/window.h"
 

@@ -2,7 +2,7 @@
 #include <span>
 
 #include "language_fixture.h"
-#include "wizard/dlg_about.h"
+#include "wizard/dialogs/dlg_about.h"
 
 namespace velmora::wizard::testing {
 namespace {

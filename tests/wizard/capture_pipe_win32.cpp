@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/win32/win32_processes.h"
+#include "platform/win32/processes/win32_processes.h"
 
 namespace velmora::platform::win32 {
 namespace {

@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "devices/pages/device_pages.h"
+#include "pages/devices/device_pages.h"
 #include "devices/usb_printers.h"
 #include "platform/sim/machine_state.h"
 #include "platform/sim/rules/rules.h"
@@ -31,7 +31,7 @@ inline constexpr const char* kAdapterId = "USBPRINT\\AcmeAdapterE5F6";
 class DevicePagesTest : public WizardTest {
  protected:
   DevicePagesTest() {
-    pageFactory = devices::CreateDevicePage;
+    pageFactory = pages::CreateDevicePage;
     std::string text = kDeviceCatalogue;
     EXPECT_TRUE(catalogue.LoadBytes(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size())));

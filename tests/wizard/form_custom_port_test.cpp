@@ -4,8 +4,8 @@
 #include "device_pages_fixture.h"
 #include "platform/errors.h"
 #include "platform/system.h"
-#include "wizard/dlg_port_monitor_list.h"
-#include "wizard/form_custom_port.h"
+#include "pages/setup/dlg_port_monitor_list.h"
+#include "pages/setup/form_custom_port.h"
 
 namespace velmora::wizard::test {
 namespace {

@@ -1,13 +1,13 @@
 // The USB printer list: only the chosen model's printers, its own device list, the
 // device-change message, and Next handing the chosen printer on by port kind.
 #include "device_pages_fixture.h"
-#include "devices/pages/form_enum_usb_printer.h"
+#include "pages/devices/form_enum_usb_printer.h"
 
 namespace velmora::wizard::test {
 namespace {
 
-using devices::CFormEnumUsbPrinter;
-using devices::kEnumUsbPrinterGrid;
+using pages::CFormEnumUsbPrinter;
+using pages::kEnumUsbPrinterGrid;
 
 class UsbListTest : public DevicePagesTest {
  protected:

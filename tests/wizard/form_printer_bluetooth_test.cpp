@@ -2,13 +2,13 @@
 // printer, the tick copying the printer into the selection, and the search flag that
 // Back, Next and Cancel lower.
 #include "device_pages_fixture.h"
-#include "devices/pages/form_printer_bluetooth.h"
+#include "pages/devices/form_printer_bluetooth.h"
 
 namespace velmora::wizard::test {
 namespace {
 
-using devices::CFormPrinterBluetooth;
-using devices::kBluetoothGrid;
+using pages::CFormPrinterBluetooth;
+using pages::kBluetoothGrid;
 
 class BluetoothPageTest : public DevicePagesTest {
  protected:

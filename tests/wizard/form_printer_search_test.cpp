@@ -2,12 +2,12 @@
 // found-device page and back, the custom kind's list, the parallel/serial kind doing
 // nothing), and its buttons.
 #include "device_pages_fixture.h"
-#include "devices/pages/form_printer_search.h"
+#include "pages/devices/form_printer_search.h"
 
 namespace velmora::wizard::test {
 namespace {
 
-using devices::CFormPrinterSearch;
+using pages::CFormPrinterSearch;
 
 class SearchPageTest : public DevicePagesTest {
  protected:
@@ -66,7 +66,7 @@ TEST_F(SearchPageTest, APluggedPrinterOfTheKindSwitchesToTheFoundDevicePageWithi
     EnterSearch(c.kind);
     ASSERT_EQ(Current(), "form_printer_search");
     Plug("USB001", c.hardwareId);
-    drv->AdvanceClock(devices::kRescanPeriodMs - 1);
+    drv->AdvanceClock(pages::kRescanPeriodMs - 1);
     EXPECT_EQ(Current(), "form_printer_search");
     drv->AdvanceClock(1);
     EXPECT_EQ(Current(), c.found ? "form_printer_mode" : "form_printer_search");

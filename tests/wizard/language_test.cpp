@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "language_fixture.h"
-#include "wizard/dlg_soft_language.h"
+#include "wizard/dialogs/dlg_soft_language.h"
 #include "base/translate.h"
 
 namespace velmora::wizard::testing {

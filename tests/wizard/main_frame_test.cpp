@@ -53,7 +53,7 @@ TEST_F(WizardTest, PagesAreRegisteredInTableOrderAndBuiltFromTheirLayouts) {
     EXPECT_EQ(child->Name(), names[i]);
     EXPECT_EQ(child->XmlFile(), page->LayoutFile());
   }
-  EXPECT_EQ(f.Page<CFormPrinterTcpMonSpecialIp>(), f.Forms().back());
+  EXPECT_EQ(f.Page("form_printer_tcpmon_special_ip"), f.Forms().back());
   EXPECT_EQ(f.WindowClassName(), "MainFrame");
   EXPECT_EQ(f.ClientSize(), (ui::Size{560, 400}));
   // The window can be resized, never below what its layout needs, which its first

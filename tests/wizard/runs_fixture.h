@@ -23,9 +23,9 @@
 #include "platform/sim/machine_state.h"
 #include "platform/sim/rules/rules.h"
 #include "support/command_package.h"
-#include "ui/controls.h"
-#include "wizard/form_printer_name.h"
-#include "wizard/form_setup_end.h"
+#include "ui/controls/controls.h"
+#include "pages/setup/form_printer_name.h"
+#include "pages/setup/form_setup_end.h"
 #include "wizard_fixture.h"
 
 namespace velmora::wizard::test {

@@ -8,7 +8,7 @@
 
 #include "base/report.h"
 #include "runs_fixture.h"
-#include "wizard/dlg_loading.h"
+#include "wizard/dialogs/dlg_loading.h"
 #include "wizard/runs.h"
 
 namespace velmora::wizard::test {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/report.h"
-#include "devices/pages/device_pages.h"
+#include "pages/devices/device_pages.h"
 #include "runs_fixture.h"
 
 namespace velmora::wizard::test {
@@ -19,7 +19,7 @@ const std::vector<std::string> kHomeAndClose = {"btn_form_setup_first", "btn_for
 class SetupFlowTest : public RunsTest {
  protected:
   SetupFlowTest() {
-    pageFactory = devices::CreateDevicePage;
+    pageFactory = pages::CreateDevicePage;
     // A package of one manufacturer (the base section is never offered).
     std::string profiles =
         "<Manufacturers><Manufacturer><Name>Native</Name></Manufacturer>"

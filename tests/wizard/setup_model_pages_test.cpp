@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "wizard/form_custom_printer_mode.h"
-#include "wizard/form_printer_driver.h"
-#include "wizard/form_printer_mode.h"
-#include "wizard/form_printer_mode2.h"
+#include "pages/setup/form_custom_printer_mode.h"
+#include "pages/setup/form_printer_driver.h"
+#include "pages/setup/form_printer_mode.h"
+#include "pages/setup/form_printer_mode2.h"
 #include "setup_pages_fixture.h"
 
 namespace velmora::wizard::test {

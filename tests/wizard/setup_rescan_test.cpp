@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "wizard/form_custom_printer_mode.h"
-#include "wizard/form_printer_mode.h"
-#include "wizard/form_printer_port.h"
+#include "pages/setup/form_custom_printer_mode.h"
+#include "pages/setup/form_printer_mode.h"
+#include "pages/setup/form_printer_port.h"
 #include "setup_pages_fixture.h"
 
 namespace velmora::wizard::test {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "wizard/form_main.h"
-#include "wizard/form_printer_manufacturer.h"
-#include "wizard/form_printer_port.h"
+#include "pages/setup/form_main.h"
+#include "pages/setup/form_printer_manufacturer.h"
+#include "pages/setup/form_printer_port.h"
 #include "setup_pages_fixture.h"
 
 namespace velmora::wizard::test {

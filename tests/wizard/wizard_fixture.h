@@ -18,10 +18,14 @@
 #include "engine/output_capture.h"
 #include "platform/sim/machine_state.h"
 #include "ui/headless/driver.h"
+#include "pages/setup/setup_pages.h"
 #include "wizard/main_frame.h"
-#include "wizard/msg_wnd2.h"
+#include "wizard/views/msg_wnd2.h"
 
 namespace velmora::wizard::test {
+
+// The pages under test live in the pages area; the tests name them without it.
+using namespace velmora::pages;
 
 inline constexpr const char* kCatalogueHeader =
     R"(<Drivers version0="2" version1="0" version2="11" version3="7"></Drivers>)";
@@ -56,7 +60,7 @@ class WizardTest : public ::testing::Test {
   // Builds the main window and shows it; the window-init notification runs in the
   // pump.
   CMainFrame& Open() {
-    frame = std::make_unique<CMainFrame>(state, 0, pageFactory);
+    frame = std::make_unique<CMainFrame>(state, 0, std::vector<PageFactory>{pageFactory, pages::CreateSetupPage});
     EXPECT_TRUE(frame->Create()) << frame->LastError();
     frame->Show();
     drv->Pump();
@@ -78,7 +82,7 @@ class WizardTest : public ::testing::Test {
   int32_t configTcpMonMethod = 1;
   WizardState state{op, devices, manufacturer, configTcpMonMethod};
   catalogue::Catalogue& catalogue = op.catalogue;
-  // The pages of other folders (tests that walk the device pages set it).
+  // Asked before the setup road's pages (tests that walk the device pages set it).
   PageFactory pageFactory;
   std::unique_ptr<CMainFrame> frame;
 };

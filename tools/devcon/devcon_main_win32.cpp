@@ -4,8 +4,8 @@
 #include "tool_support/win32_tool_main.h"
 #include "devcon/devcon.h"
 #include "platform/platform.h"
-#include "platform/win32/win32_device_install.h"
-#include "platform/win32/win32_system.h"
+#include "platform/win32/devices/win32_device_install.h"
+#include "platform/win32/system/win32_system.h"
 
 int wmain(int argc, wchar_t** argv) {
   static velmora::platform::win32::Win32DeviceInstall deviceInstall;

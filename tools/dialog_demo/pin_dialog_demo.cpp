@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "devices/pages/dlg_input_bluetooth_pin.h"
+#include "pages/devices/dlg_input_bluetooth_pin.h"
 #include "platform/platform.h"
-#include "platform/win32/win32_clock.h"
+#include "platform/win32/system/win32_clock.h"
 #include "ui/resource_source.h"
 #include "ui/toolkit.h"
 #include "ui/win32/win32_backend.h"
@@ -59,6 +59,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   toolkit.SetLanguageFolder("Lang\\" + language);
 
   std::string pin = "6729";
-  devices::CDlgInputBluetoothPin dlg(pin);
+  pages::CDlgInputBluetoothPin dlg(pin);
   return dlg.Run(nullptr);
 }

@@ -1,4 +1,4 @@
-#include "platform/win32/win32_sockets.h"
+#include "platform/win32/sockets/win32_sockets.h"
 #include "simulator_sockets.h"
 
 velmora::platform::Sockets& SimulatorSockets() {

@@ -14,8 +14,8 @@
 #include "platform/errors.h"
 #include "platform/platform.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/win32_device_install.h"
-#include "platform/win32/win32_setup_inf.h"
+#include "platform/win32/devices/win32_device_install.h"
+#include "platform/win32/devices/win32_setup_inf.h"
 #include "zivovod/zivovod.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/win32/win32_clock.h"
+#include "platform/win32/system/win32_clock.h"
 #include "ui/dialog.h"
-#include "ui/grid.h"
+#include "ui/controls/grid.h"
 #include "ui/toolkit.h"
-#include "ui/tree.h"
+#include "ui/controls/tree.h"
 #include "ui/win32/win32_backend.h"
 #include "ui/window.h"
 

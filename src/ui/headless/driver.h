@@ -19,11 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/grid.h"
+#include "ui/controls/grid.h"
 #include "ui/headless/headless_backend.h"
 #include "ui/resource_source.h"
 #include "ui/toolkit.h"
-#include "ui/tree.h"
+#include "ui/controls/tree.h"
 
 namespace velmora::ui::headless {
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "ui/grid.h"
+#include "ui/controls/grid.h"
 #include "ui/toolkit.h"
 
 namespace velmora::ui::headless {

@@ -4,8 +4,8 @@
 
 #include "ui/win32/backend_state.h"
 #include "ui/win32/frame.h"
-#include "ui/win32/overlay_peer.h"
-#include "ui/win32/picture_peer.h"
+#include "ui/win32/controls/overlay_peer.h"
+#include "ui/win32/controls/picture_peer.h"
 
 namespace velmora::ui::win32 {
 

@@ -1,13 +1,13 @@
 // A realised top-level window of the Win32 backend (see frame.h): its window
 // procedure and the backend's calls about windows.
 #include "ui/win32/frame.h"
-#include "ui/win32/scroll_bar_peer.h"
+#include "ui/win32/controls/scroll_bar_peer.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "common/text.h"
-#include "ui/container.h"
+#include "ui/layouts/container.h"
 #include "ui/message.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/native_peer.h"

@@ -2,22 +2,22 @@
 // control kind. A new kind is one file pair and one line here.
 #include "ui/win32/native_peer.h"
 
-#include "ui/container.h"
+#include "ui/layouts/container.h"
 
-#include "ui/win32/button_peer.h"
-#include "ui/win32/combo_peer.h"
-#include "ui/win32/edit_peer.h"
+#include "ui/win32/controls/button_peer.h"
+#include "ui/win32/controls/combo_peer.h"
+#include "ui/win32/controls/edit_peer.h"
 #include "ui/win32/fonts.h"
 #include "ui/win32/frame.h"
-#include "ui/win32/grid_peer.h"
-#include "ui/win32/ip_address_peer.h"
-#include "ui/win32/label_peer.h"
-#include "ui/win32/overlay_peer.h"
-#include "ui/win32/picture_peer.h"
-#include "ui/win32/progress_peer.h"
-#include "ui/win32/rich_edit_peer.h"
-#include "ui/win32/scroll_bar_peer.h"
-#include "ui/win32/tree_peer.h"
+#include "ui/win32/controls/grid_peer.h"
+#include "ui/win32/controls/ip_address_peer.h"
+#include "ui/win32/controls/label_peer.h"
+#include "ui/win32/controls/overlay_peer.h"
+#include "ui/win32/controls/picture_peer.h"
+#include "ui/win32/controls/progress_peer.h"
+#include "ui/win32/controls/rich_edit_peer.h"
+#include "ui/win32/controls/scroll_bar_peer.h"
+#include "ui/win32/controls/tree_peer.h"
 
 namespace velmora::ui::win32 {
 

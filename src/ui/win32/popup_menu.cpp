@@ -1,6 +1,6 @@
 // Pop-up menus of the Win32 backend: a built Menu as a native pop-up menu tracked
 // with TPM_RETURNCMD (text, checked, separators, grey when disabled, sub-menus).
-#include "ui/controls.h"
+#include "ui/controls/controls.h"
 #include "ui/win32/backend_state.h"
 #include "ui/win32/frame.h"
 

@@ -1,8 +1,8 @@
 // Probes of the native side for tests and tools (see win32_backend.h): what a native
 // window shows, and native input as the user's would arrive.
 
-#include "ui/grid.h"
-#include "ui/tree.h"
+#include "ui/controls/grid.h"
+#include "ui/controls/tree.h"
 #include "ui/win32/backend_state.h"
 #include "ui/win32/frame.h"
 #include "ui/win32/native_peer.h"
