@@ -81,7 +81,7 @@ void BM_OperationOnly(benchmark::State& state) {
       state.ResumeTiming();
     }
     op.SetupMode = engine::kSetupInstall;
-    op.SetupPortType = engine::kPortCustom;
+    op.SetupPortType = base::kPortCustom;
     op.selection = {};
     op.selection.ref = op.catalogue.FindDriver("Acme", "ModelA");
     op.selection.modelName = "ModelA";

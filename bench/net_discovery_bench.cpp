@@ -40,7 +40,7 @@ void BM_AnswersProcessed(benchmark::State& state) {
   const std::vector<std::string> answers = Answers();
   devices::CNetPrinterResults results;
   devices::CPrinterUdpSearcher searcher([&](std::unique_ptr<devices::NetPrinterRecord> r) {
-    results.Accept(std::move(r), "VL-430T", devices::kPortKindLan);
+    results.Accept(std::move(r), "VL-430T", base::kPortNetLan);
   });
   for (auto _ : state) {
     for (const std::string& a : answers)
@@ -61,7 +61,7 @@ void BM_AnswersOverLoopback(benchmark::State& state) {
   std::atomic<int64_t> received{0};
   devices::CNetPrinterResults results;
   devices::CPrinterUdpSearcher searcher([&](std::unique_ptr<devices::NetPrinterRecord> r) {
-    results.Accept(std::move(r), "VL-430T", devices::kPortKindLan);
+    results.Accept(std::move(r), "VL-430T", base::kPortNetLan);
     ++received;
   });
   if (!searcher.Open(std::string("127.0.0.1"), 0)) {

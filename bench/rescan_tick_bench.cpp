@@ -62,7 +62,7 @@ struct Wizard {
     std::string text = kCatalogue;
     op.catalogue.LoadBytes(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
     op.profile.Name = "Acme";
-    op.SetupPortType = engine::kPortUsb;
+    op.SetupPortType = base::kPortUsb;
     wizard::RegisterMessageView(driver.toolkit());
     {
       auto lock = machine.machine().Lock();

@@ -53,7 +53,7 @@ void BM_UsbScanPass(benchmark::State& state) {
     }
   }
   devices::CPrinterDevices list;
-  const devices::UsbScanContext context{&cat, "Acme", devices::kScanPortUsb};
+  const devices::UsbScanContext context{&cat, "Acme", base::kPortUsb};
   devices::EnumUsbPrinters(list, context);  // listed before the timed passes
   if (static_cast<int>(list.list.size()) != printers) state.SkipWithError("the printers were not listed");
   for (auto _ : state) {

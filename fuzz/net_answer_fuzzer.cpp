@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                &r.wiredMask, &r.wiredGateway, &r.wiredMac, &r.wirelessHostName, &r.wirelessIp,
                                &r.wirelessMask, &r.wirelessGateway, &r.wirelessMac})
     CheckValue(*v);
-  for (int kind : {devices::kPortKindWifi, devices::kPortKindLan}) {
+  for (int kind : {base::kPortNetWifi, base::kPortNetLan}) {
     devices::CNetPrinterResults results;
     auto first = results.Accept(std::make_unique<devices::NetPrinterRecord>(r), r.model, kind);
     auto second = results.Accept(std::make_unique<devices::NetPrinterRecord>(r), r.model, kind);

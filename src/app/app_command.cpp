@@ -272,7 +272,7 @@ void CAppCommand::InstallLocal() {
   if (printerName.empty()) return Fail(kResultInvalidPrinterName);
   if (portName.empty()) return Fail(kResultInvalidPortName);
   if (record.ref.Empty()) return Fail(kResultDriverNotInPackage);
-  if (!RunOperation(record, engine::kPortCustom)) resultCode = kResultInstallFailed;
+  if (!RunOperation(record, base::kPortCustom)) resultCode = kResultInstallFailed;
 }
 
 void CAppCommand::InstallNetwork() {
@@ -288,12 +288,10 @@ void CAppCommand::InstallNetwork() {
     record.portName = base::MakeUniquePortName(text::Format("%s_%s", modelName, ipAddress));
   if (ipAddress.empty()) return Fail(kResultInvalidIpAddress);
   if (record.ref.Empty()) return Fail(kResultDriverNotInPackage);
-  if (!RunOperation(record, engine::kPortNetLan)) resultCode = kResultInstallFailed;
+  if (!RunOperation(record, base::kPortNetLan)) resultCode = kResultInstallFailed;
 }
 
 void CAppCommand::InstallAutomatic() {
-  static_assert(devices::kScanPortUsb == engine::kPortUsb && devices::kScanPortCustom == engine::kPortCustom &&
-                devices::kScanPortBluetoothAdapter == engine::kPortBluetoothAdapter);
   CApp& app = TheApp();
   devices::CPrinterDevices& devices = app.printerDevices;
   // The first scan uses the port kind of the settings; the later ones USB.
@@ -326,13 +324,13 @@ void CAppCommand::InstallAutomatic() {
     if (next == nullptr) return;
     next->printerName = base::MakeUniquePrinterName(next->modelName);
     catalogue::DriverModelRecord record = *next;
-    if (!RunOperation(record, engine::kPortUsb)) {
+    if (!RunOperation(record, base::kPortUsb)) {
       resultCode = kResultInstallFailed;
       return;
     }
     done.push_back(record);
     engine::RunDevcon(" rescan");
-    devices::EnumUsbPrinters(devices, {&app.catalogue, app.profile.Name, engine::kPortUsb});
+    devices::EnumUsbPrinters(devices, {&app.catalogue, app.profile.Name, base::kPortUsb});
   }
 }
 

@@ -1,5 +1,6 @@
 #include "devices/net_printer_record.h"
 
+#include "base/connection_kinds.h"
 #include "common/text.h"
 
 namespace velmora::devices {
@@ -107,11 +108,13 @@ bool IsUsableAddress(std::string_view address) { return !address.empty() && addr
 CNetPrinterResults::Outcome CNetPrinterResults::Accept(std::unique_ptr<NetPrinterRecord> record,
                                                        std::string_view model, int portKind) {
   if (!record || record->model != model) return Outcome::OtherModel;
-  if (portKind != kPortKindWifi && portKind != kPortKindLan) {
+  const base::ConnectionKind* kind = base::FindConnectionKind(portKind);
+  const base::NetworkAddress which = kind != nullptr ? kind->address : base::NetworkAddress::None;
+  if (which == base::NetworkAddress::None) {
     records_.push_back(std::move(record));
     return Outcome::NoRow;
   }
-  const std::string& address = portKind == kPortKindWifi ? record->wirelessIp : record->wiredIp;
+  const std::string& address = which == base::NetworkAddress::Wireless ? record->wirelessIp : record->wiredIp;
   if (!IsUsableAddress(address)) return Outcome::NoAddress;
   if (!addresses_.insert(address).second) return Outcome::Duplicate;
   records_.push_back(std::move(record));

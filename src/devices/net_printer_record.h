@@ -60,18 +60,15 @@ std::string FormatDiscoveryAnswer(const NetPrinterRecord& record);
 // Usable address: not empty and not "0.0.0.0".
 bool IsUsableAddress(std::string_view address);
 
-// Port kinds of the search (the SetupPortType values).
-inline constexpr int kPortKindWifi = 1;
-inline constexpr int kPortKindLan = 2;
-
 // The search's result list: one record per printer, keyed by its address.
 class CNetPrinterResults {
  public:
   enum class Outcome { Row, NoRow, OtherModel, NoAddress, Duplicate };
 
-  // Accepting an answer: the model must equal `model` exactly; for Wi-Fi (1) the
-  // wireless address, for the wired LAN (2) the wired one is the printer's address,
-  // which must be usable and not listed yet. Row: appended with a row; NoRow: another
+  // Accepting an answer: the model must equal `model` exactly; the address the port
+  // kind names (base/connection_kinds.h: the wireless one for Wi-Fi, the wired one for
+  // the wired network) is the printer's address, which must be usable and not listed
+  // yet. Row: appended with a row; NoRow: another
   // port kind, appended without a row; otherwise the record is dropped.
   Outcome Accept(std::unique_ptr<NetPrinterRecord> record, std::string_view model, int portKind);
   void Clear();

@@ -178,13 +178,15 @@ std::vector<DriverModelRecord> EnumUsbPrinterInterfaces(bool* opened) {
 
 void EnumUsbPrinters(CPrinterDevices& devices, const UsbScanContext& context) {
   std::vector<DriverModelRecord> found;
+  const base::ConnectionKind* kind = base::FindConnectionKind(context.portKind);
+  const base::UsbModels models = kind != nullptr ? kind->usbModels : base::UsbModels::Any;
   if (context.catalogue != nullptr) {
     const catalogue::Catalogue& cat = *context.catalogue;
     const std::string& mode = context.manufacturer;
     for (DriverModelRecord& device : EnumUsbPrinterInterfaces()) {
       // 1. Printers that tell their model by their Bluetooth name: custom port only.
       if (IsBluetoothNamedHardwareId(device.hardwareId)) {
-        if (context.portKind != kScanPortCustom) continue;
+        if (models != base::UsbModels::AnyAndBluetoothNamed) continue;
         std::string name = GetBluetoothName(device.deviceInterfacePath);
         base::CMyLog::Instance().WriteFormat("GetBluetoothName: %s", name);
         std::string model = BuiltInBluetoothNames().ModelFor(name);
@@ -205,8 +207,8 @@ void EnumUsbPrinters(CPrinterDevices& devices, const UsbScanContext& context) {
       // 4. The attachment asked for: USB keeps the models without a Bluetooth adapter,
       // the Bluetooth adapter only those with one.
       bool adapter = catalogue::GetBtAdapter(ref);
-      if (context.portKind == kScanPortUsb && adapter) continue;
-      if (context.portKind == kScanPortBluetoothAdapter && !adapter) continue;
+      if (models == base::UsbModels::WithoutAdapter && adapter) continue;
+      if (models == base::UsbModels::WithAdapter && !adapter) continue;
       // 5. Listed.
       device.ref = ref;
       device.modelName = catalogue::GetName(ref);

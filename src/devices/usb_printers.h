@@ -11,23 +11,19 @@
 #include <string_view>
 #include <vector>
 
+#include "base/connection_kinds.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/driver_model.h"
 #include "devices/printer_devices.h"
 
 namespace velmora::devices {
 
-// The port kinds (SetupPortType) the wizard's walk filters by.
-inline constexpr int32_t kScanPortUsb = 0;
-inline constexpr int32_t kScanPortBluetoothAdapter = 4;
-inline constexpr int32_t kScanPortCustom = 6;
-
 // What the wizard's walk matches against: the catalogue, the current manufacturer's
 // section and the current port kind.
 struct UsbScanContext {
   const catalogue::Catalogue* catalogue = nullptr;
   std::string manufacturer;
-  int32_t portKind = kScanPortUsb;
+  int32_t portKind = base::kPortUsb;  // which printers it keeps: the kind's UsbModels
 };
 
 // The bare walk. `opened` is false when the device list could not be opened at all.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/connection_kinds.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/driver_model.h"
 #include "catalogue/profile.h"
@@ -17,17 +18,6 @@ namespace velmora::engine {
 
 // Operation kinds (SetupMode).
 enum SetupModeValue : int32_t { kSetupInstall = 0, kSetupUpdate = 1, kSetupDelete = 2 };
-
-// How the printer to install is attached (SetupPortType).
-enum PortKind : int32_t {
-  kPortUsb = 0,
-  kPortNetWifi = 1,
-  kPortNetLan = 2,
-  kPortBluetooth = 3,
-  kPortBluetoothAdapter = 4,
-  kPortParallelSerial = 5,
-  kPortCustom = 6,
-};
 
 // What a delete operation took away, as the removal audit checks it afterwards.
 struct RemovedPrinter {
@@ -54,7 +44,8 @@ struct OperationState {
   catalogue::ManufacturerProfile profile;
   // The request.
   int32_t SetupMode = kSetupInstall;
-  int32_t SetupPortType = kPortUsb;
+  // How the printer is attached: a base::PortKind (base/connection_kinds.h).
+  int32_t SetupPortType = base::kPortUsb;
   catalogue::DriverModelRecord selection;
   std::vector<std::string> printersToDelete;
   std::vector<std::string> driversToDelete;

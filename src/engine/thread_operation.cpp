@@ -92,20 +92,20 @@ void CThreadOperation::Run() {
 void CThreadOperation::Install() {
   catalogue::DriverModelRecord& selection = state_.selection;
   const std::string mode = catalogue::GetManufacturerMode(selection.ref);
-  switch (state_.SetupPortType) {
-    case kPortNetWifi:
-    case kPortNetLan:
+  // The kind's install route; a value that names no kind goes the USB way.
+  const base::ConnectionKind* kind = base::FindConnectionKind(state_.SetupPortType);
+  switch (kind != nullptr ? kind->route : base::InstallRoute::UsbDevice) {
+    case base::InstallRoute::Network:
       InstallNetworkPrinter(state_);
       return;
-    case kPortBluetooth:
+    case base::InstallRoute::Bluetooth:
       InstallBluetoothPrinter(state_);
       return;
-    case kPortParallelSerial:
-    case kPortCustom:
+    case base::InstallRoute::LocalPort:
       break;
-    default:
-      // USB and the Bluetooth adapter: the device installer on Windows 10 and later when
-      // the package is signed by Microsoft and packages are allowed.
+    case base::InstallRoute::UsbDevice:
+      // The device installer on Windows 10 and later when the package is signed by
+      // Microsoft and packages are allowed.
       if (Current().system->TrueVersion().major > 6 && base::TheSwitches().noPackage == 0 &&
           AreCatalogsMicrosoftSigned(mode)) {
         InstallDriverWithDevcon(state_);

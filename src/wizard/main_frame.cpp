@@ -74,6 +74,31 @@ CWizardPage* CMainFrame::Page(std::string_view pageName) const {
   return nullptr;
 }
 
+RouteFacts CMainFrame::Facts() const {
+  const engine::OperationState& op = state_.op;
+  RouteFacts facts;
+  facts.setupMode = op.SetupMode;
+  facts.portKind = op.SetupPortType;
+  facts.configMethod = state_.configTcpMonMethod;
+  facts.configUsbNetwork = !op.selection.ref.Empty() && catalogue::GetConfigUsbNetwork(op.selection.ref);
+  facts.brand = op.profile.Name;
+  return facts;
+}
+
+const Route* CMainFrame::RouteFrom(std::string_view pageName, Move move) const {
+  return FindRoute(pageName, move, Facts());
+}
+
+bool CMainFrame::Follow(std::string_view pageName, Move move) {
+  const Route* route = RouteFrom(pageName, move);
+  if (route == nullptr || route->to.empty()) return false;
+  CWizardPage* page = Page(route->to);
+  if (page == nullptr) return false;
+  if (route->arrival == Arrival::Show) return SelectPage(route->to);
+  page->Enter();
+  return true;
+}
+
 void CMainFrame::DeviceListChanged() {
   for (const auto& p : pages_) p->OnDeviceListChanged();
 }

@@ -17,6 +17,7 @@
 #include "catalogue/catalogue.h"
 #include "ui/window.h"
 #include "wizard/page_table.h"
+#include "wizard/route_table.h"
 #include "wizard/usb_rescan.h"
 #include "wizard/wizard_state.h"
 
@@ -49,6 +50,13 @@ class CMainFrame : public ui::Window {
   const std::vector<std::unique_ptr<CWizardPage>>& Pages() const { return pages_; }
   const catalogue::Catalogue& Catalogue() const { return state_.op.catalogue; }
   WizardState& State() const { return state_; }
+  // What the route table's conditions read of the shared state.
+  RouteFacts Facts() const;
+  // The row the page's move takes now (null: the table has none).
+  const Route* RouteFrom(std::string_view pageName, Move move) const;
+  // Follows the page's move: enters (or shows) the page the route table names; false
+  // when it names none or keeps the page.
+  bool Follow(std::string_view pageName, Move move);
   // Tells every page that the device list has changed.
   void DeviceListChanged();
   // The search page's rescan timer (null when no page offers it).

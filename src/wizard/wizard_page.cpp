@@ -17,13 +17,7 @@ void CWizardPage::SelectSelf() {
   if (frame_ != nullptr) frame_->SelectPage(pageName_);
 }
 
-bool CWizardPage::EnterPage(std::string_view pageName) {
-  if (frame_ == nullptr) return false;
-  CWizardPage* page = frame_->Page(pageName);
-  if (page == nullptr) return false;
-  page->Enter();
-  return true;
-}
+bool CWizardPage::Go(Move move) { return frame_ != nullptr && frame_->Follow(pageName_, move); }
 
 void CWizardPage::CloseWizard() {
   if (frame_ != nullptr) frame_->CloseWithCode2();

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/window.h"
+#include "wizard/route_table.h"
 #include "wizard/wizard_state.h"
 
 namespace velmora::wizard {
@@ -35,8 +36,8 @@ class CWizardPage : public ui::Form {
  protected:
   // Makes this page the visible one.
   void SelectSelf();
-  // Enters the named page (its entering operation); false when there is none.
-  bool EnterPage(std::string_view pageName);
+  // Follows this page's move through the route table (CMainFrame::Follow).
+  bool Go(Move move);
   // Every Cancel: closes the main window with code 2.
   void CloseWizard();
   // The named control of the main window, as the type asked for (null when missing

@@ -7,6 +7,7 @@
 #include <chrono>
 
 #include "devices/usb_printers.h"
+#include "base/connection_kinds.h"
 #include "platform/sim/devices/sim_device_channel.h"
 #include "usb_fixture.h"
 
@@ -134,9 +135,9 @@ TEST_F(BluetoothNamedWalkTest, SpecialIdsAreListedByTheirNameOnTheCustomPortOnly
   Plug("USB003", "USBPRINT\\Candoria_A877EB", "SN03").answers = {"10ff3011=" "466f6f00"};
   // The fallback: the brand's default model.
   Plug("USB004", "USBPRINT\\Candoria_A877EB", "SN04").answers = {"10ff3011=" "43616e646f7269615f585900"};
-  EXPECT_EQ(Scan(kScanPortCustom), (std::vector<std::string>{"Candoria L42 Pro@USB001", "Candoria P58@USB004"}));
-  EXPECT_TRUE(Scan(kScanPortUsb).empty());
-  EXPECT_TRUE(Scan(kScanPortBluetoothAdapter).empty());
+  EXPECT_EQ(Scan(base::kPortCustom), (std::vector<std::string>{"Candoria L42 Pro@USB001", "Candoria P58@USB004"}));
+  EXPECT_TRUE(Scan(base::kPortUsb).empty());
+  EXPECT_TRUE(Scan(base::kPortBluetoothAdapter).empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/net_config_protocol.h"
+#include "base/connection_kinds.h"
 #include "devices/net_printer_record.h"
 #include "platform/sockets.h"
 
@@ -83,27 +84,27 @@ std::unique_ptr<NetPrinterRecord> Printer(const char* model, const char* wired, 
 TEST(NetAnswer, AcceptanceKeepsOneRowPerAddress) {
   using O = CNetPrinterResults::Outcome;
   CNetPrinterResults lan;
-  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.5", "0.0.0.0"), "VL-430T", kPortKindLan), O::Row);
-  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.5", "0.0.0.0"), "VL-430T", kPortKindLan), O::Duplicate);
-  EXPECT_EQ(lan.Accept(Printer("VL-430t", "10.0.0.6", ""), "VL-430T", kPortKindLan), O::OtherModel);
-  EXPECT_EQ(lan.Accept(Printer("VL-430T ", "10.0.0.6", ""), "VL-430T", kPortKindLan), O::OtherModel);
-  EXPECT_EQ(lan.Accept(Printer("VL-430T", "0.0.0.0", ""), "VL-430T", kPortKindLan), O::NoAddress);
-  EXPECT_EQ(lan.Accept(Printer("VL-430T", "", ""), "VL-430T", kPortKindLan), O::NoAddress);
-  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.7", ""), "VL-430T", kPortKindLan), O::Row);
+  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.5", "0.0.0.0"), "VL-430T", base::kPortNetLan), O::Row);
+  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.5", "0.0.0.0"), "VL-430T", base::kPortNetLan), O::Duplicate);
+  EXPECT_EQ(lan.Accept(Printer("VL-430t", "10.0.0.6", ""), "VL-430T", base::kPortNetLan), O::OtherModel);
+  EXPECT_EQ(lan.Accept(Printer("VL-430T ", "10.0.0.6", ""), "VL-430T", base::kPortNetLan), O::OtherModel);
+  EXPECT_EQ(lan.Accept(Printer("VL-430T", "0.0.0.0", ""), "VL-430T", base::kPortNetLan), O::NoAddress);
+  EXPECT_EQ(lan.Accept(Printer("VL-430T", "", ""), "VL-430T", base::kPortNetLan), O::NoAddress);
+  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.7", ""), "VL-430T", base::kPortNetLan), O::Row);
   EXPECT_EQ(lan.Records().size(), 2u);
 
   CNetPrinterResults wifi;
   // A printer whose wireless interface reports 0.0.0.0 is not listed for Wi-Fi.
-  EXPECT_EQ(wifi.Accept(Printer("VL-430T", "10.0.0.5", "0.0.0.0"), "VL-430T", kPortKindWifi), O::NoAddress);
-  EXPECT_EQ(wifi.Accept(Printer("VL-430T", "10.0.0.5", "10.1.0.5"), "VL-430T", kPortKindWifi), O::Row);
-  EXPECT_EQ(wifi.Accept(Printer("VL-430T", "10.0.0.9", "10.1.0.5"), "VL-430T", kPortKindWifi), O::Duplicate);
+  EXPECT_EQ(wifi.Accept(Printer("VL-430T", "10.0.0.5", "0.0.0.0"), "VL-430T", base::kPortNetWifi), O::NoAddress);
+  EXPECT_EQ(wifi.Accept(Printer("VL-430T", "10.0.0.5", "10.1.0.5"), "VL-430T", base::kPortNetWifi), O::Row);
+  EXPECT_EQ(wifi.Accept(Printer("VL-430T", "10.0.0.9", "10.1.0.5"), "VL-430T", base::kPortNetWifi), O::Duplicate);
 
   CNetPrinterResults other;
   EXPECT_EQ(other.Accept(Printer("VL-430T", "", ""), "VL-430T", 0), O::NoRow);
   EXPECT_EQ(other.Records().size(), 1u);
   lan.Clear();
   EXPECT_TRUE(lan.Empty());
-  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.5", ""), "VL-430T", kPortKindLan), O::Row);
+  EXPECT_EQ(lan.Accept(Printer("VL-430T", "10.0.0.5", ""), "VL-430T", base::kPortNetLan), O::Row);
 }
 
 TEST(NetAnswer, DottedAddressesAreStrict) {

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "devices/net_search.h"
+#include "base/connection_kinds.h"
 #include "net_sockets.h"
 #include "platform/sim/machine.h"
 #include "printer_simulator.h"
@@ -158,7 +159,7 @@ TEST(NetDiscoveryNamespaces, TwoAdaptersOnePrinterOneRow) {
   ASSERT_GE(answers.size(), 8u);
   size_t rows = 0, others = 0, duplicates = 0;
   for (auto& a : answers) {
-    switch (search.OnAnswer(std::move(a), "VL-430T", kPortKindLan)) {
+    switch (search.OnAnswer(std::move(a), "VL-430T", base::kPortNetLan)) {
       case CNetPrinterResults::Outcome::Row: ++rows; break;
       case CNetPrinterResults::Outcome::OtherModel: ++others; break;
       case CNetPrinterResults::Outcome::Duplicate: ++duplicates; break;

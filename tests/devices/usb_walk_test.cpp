@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "devices/usb_printers.h"
+#include "base/connection_kinds.h"
 #include "usb_fixture.h"
 
 namespace velmora::devices {
@@ -13,7 +14,7 @@ using testing::UsbMachineTest;
 
 class UsbWalkTest : public UsbMachineTest {
  protected:
-  UsbScanContext Context(int32_t portKind = kScanPortUsb) { return {&catalogue, "Acme", portKind}; }
+  UsbScanContext Context(int32_t portKind = base::kPortUsb) { return {&catalogue, "Acme", portKind}; }
   std::vector<std::string> Listed() {
     std::vector<std::string> out;
     for (const auto& r : devices.list) out.push_back(r.modelName + "@" + r.portName + ":" + std::to_string(r.installed));
@@ -94,9 +95,9 @@ TEST_F(UsbWalkTest, PortKindFiltersByTheBluetoothAdapterFlag) {
     int32_t portKind;
     std::vector<std::string> listed;
   } cases[] = {
-      {kScanPortUsb, {"ModelA@USB001:0"}},
-      {kScanPortBluetoothAdapter, {"ModelAdapter@USB002:0"}},
-      {kScanPortCustom, {"ModelA@USB001:0", "ModelAdapter@USB002:0"}},
+      {base::kPortUsb, {"ModelA@USB001:0"}},
+      {base::kPortBluetoothAdapter, {"ModelAdapter@USB002:0"}},
+      {base::kPortCustom, {"ModelA@USB001:0", "ModelAdapter@USB002:0"}},
       {2, {"ModelA@USB001:0", "ModelAdapter@USB002:0"}},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "engine/installer_service.h"
+#include "base/connection_kinds.h"
 #include "engine/ports.h"
 #include "engine/thread_operation.h"
 #include "engine_fixture.h"
@@ -68,13 +69,13 @@ TEST_F(OperationTest, InstallRoutes) {
     int noPackage;
     bool deviceInstaller;
   } cases[] = {
-      {"USB on Windows 10, signed", kPortUsb, 10, true, 0, true},
-      {"Bluetooth adapter on Windows 10, signed", kPortBluetoothAdapter, 10, true, 0, true},
-      {"USB on Windows 8.1, signed", kPortUsb, 6, true, 0, false},
-      {"USB on Windows 10, unsigned", kPortUsb, 10, false, 0, false},
-      {"USB on Windows 10, signed, no packages", kPortUsb, 10, true, 1, false},
-      {"custom port on Windows 10, signed", kPortCustom, 10, true, 0, false},
-      {"parallel port on Windows 10, signed", kPortParallelSerial, 10, true, 0, false},
+      {"USB on Windows 10, signed", base::kPortUsb, 10, true, 0, true},
+      {"Bluetooth adapter on Windows 10, signed", base::kPortBluetoothAdapter, 10, true, 0, true},
+      {"USB on Windows 8.1, signed", base::kPortUsb, 6, true, 0, false},
+      {"USB on Windows 10, unsigned", base::kPortUsb, 10, false, 0, false},
+      {"USB on Windows 10, signed, no packages", base::kPortUsb, 10, true, 1, false},
+      {"custom port on Windows 10, signed", base::kPortCustom, 10, true, 0, false},
+      {"parallel port on Windows 10, signed", base::kPortParallelSerial, 10, true, 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,7 +108,7 @@ TEST_F(OperationTest, InstallRoutes) {
 
 TEST_F(OperationTest, QueueCarriesTheDescriptionOfTheDriverAndQueueRoute) {
   Select("ModelA", "Label A", "LPT1:");
-  state.SetupPortType = kPortCustom;
+  state.SetupPortType = base::kPortCustom;
   ASSERT_TRUE(RunOperation());
   platform::PrinterHandle h = 0;
   ASSERT_EQ(Current().spooler->OpenPrinter("Label A", platform::kPrinterAccessUse, 0, h), platform::kOk);
@@ -136,7 +137,7 @@ TEST_F(OperationTest, FailuresEndTheRouteWithTheFlagAtZero) {
   // A driver that cannot be installed: no queue is attempted.
   Select("ModelA", "Label A", "LPT1:");
   state.selection.modelName = "NotInTheCatalogue";
-  state.SetupPortType = kPortCustom;
+  state.SetupPortType = base::kPortCustom;
   EXPECT_TRUE(RunOperation());
   EXPECT_EQ(base::TheSwitches().operationSuccess, 0);
   for (const auto& t : Texts()) EXPECT_EQ(t.find("添加打印机"), std::string::npos) << t;
@@ -151,7 +152,7 @@ TEST_F(OperationTest, FailuresEndTheRouteWithTheFlagAtZero) {
 
   // The device installer's answers: each exit code ends in exactly one message.
   SignCatalogues();
-  state.SetupPortType = kPortUsb;
+  state.SetupPortType = base::kPortUsb;
   const struct {
     uint32_t exit;
     const char* text;
@@ -184,7 +185,7 @@ TEST_F(OperationTest, DeleteCleansUpPortsRestartsTheSpoolerAndRescans) {
     ASSERT_TRUE(AddTcpIpPort(state));
   }
   Select("ModelA", "Keeper", "NetShared");
-  state.SetupPortType = kPortCustom;
+  state.SetupPortType = base::kPortCustom;
   ASSERT_TRUE(RunOperation());
   RemovalSteps steps;
   steps.DeletePrinters = [](OperationState&, std::vector<std::string>& ports) {
@@ -231,7 +232,7 @@ TEST_F(OperationTest, InstallerServiceAfterTheOperation) {
   // the service is installed after the operation and runs the packaged program.
   checkExit = 0;
   Select("ModelA", "Label \"A\"", "LPT1:");
-  state.SetupPortType = kPortCustom;
+  state.SetupPortType = base::kPortCustom;
   ASSERT_TRUE(RunOperation());
   ASSERT_EQ(checkCalls.size(), 1u);
   EXPECT_EQ(checkCalls[0], (std::vector<std::string>{"/check", "/printer", "Label \"A\""}));

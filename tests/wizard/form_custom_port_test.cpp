@@ -62,7 +62,7 @@ TEST_F(CustomPortTest, TheParallelSerialKindListsLptAndComInAnyCaseAndNotFile) {
   AddSpoolerPort("Lpt9:");
   AddSpoolerPort("CO:");
   AddSpoolerPort("XCOM1:");
-  EnterPorts(engine::kPortParallelSerial);
+  EnterPorts(base::kPortParallelSerial);
   EXPECT_EQ(Current(), "form_custom_port");
   EXPECT_TRUE(Listed("com7:"));
   EXPECT_TRUE(Listed("Lpt9:"));
@@ -79,7 +79,7 @@ TEST_F(CustomPortTest, TheParallelSerialKindListsLptAndComInAnyCaseAndNotFile) {
 
 TEST_F(CustomPortTest, TheCustomKindListsEveryPortWithMonitorTypeAndDescription) {
   AddSpoolerPort("10.0.0.5", "Standard TCP/IP Port", platform::kPortTypeWrite | platform::kPortTypeNetAttached);
-  EnterPorts(engine::kPortCustom);
+  EnterPorts(base::kPortCustom);
   const int tcp = RowOf("10.0.0.5");
   ASSERT_GT(tcp, 0);
   const auto grid = drv->ReadGrid(kCustomPortGrid);
@@ -105,11 +105,11 @@ TEST_F(CustomPortTest, TheSelectionsPortIsTickedAndFileWhenThereIsNone) {
     std::vector<std::string> ticked;
     const char* selectionAfter;
   } cases[] = {
-      {engine::kPortCustom, "", {"FILE:"}, "FILE:"},
-      {engine::kPortCustom, "COM2:", {"COM2:"}, "COM2:"},
-      {engine::kPortCustom, "com2:", {}, "com2:"},  // the selection's port compares exactly
-      {engine::kPortParallelSerial, "COM2:", {"COM2:"}, "COM2:"},
-      {engine::kPortParallelSerial, "FILE:", {}, "FILE:"},
+      {base::kPortCustom, "", {"FILE:"}, "FILE:"},
+      {base::kPortCustom, "COM2:", {"COM2:"}, "COM2:"},
+      {base::kPortCustom, "com2:", {}, "com2:"},  // the selection's port compares exactly
+      {base::kPortParallelSerial, "COM2:", {"COM2:"}, "COM2:"},
+      {base::kPortParallelSerial, "FILE:", {}, "FILE:"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.chosen) + " kind " + std::to_string(c.kind));
@@ -122,7 +122,7 @@ TEST_F(CustomPortTest, TheSelectionsPortIsTickedAndFileWhenThereIsNone) {
 }
 
 TEST_F(CustomPortTest, AClickTicksThatRowAloneAndChoosesItsPort) {
-  EnterPorts(engine::kPortCustom);
+  EnterPorts(base::kPortCustom);
   ASSERT_TRUE(drv->ClickGridRow(kCustomPortGrid, RowOf("COM3:"), 2)) << drv->LastError();
   EXPECT_EQ(Ticked(), std::vector<std::string>{"COM3:"});
   EXPECT_EQ(op.selection.portName, "COM3:");
@@ -135,7 +135,7 @@ TEST_F(CustomPortTest, AClickTicksThatRowAloneAndChoosesItsPort) {
 
 TEST_F(CustomPortTest, DeletingAPortAsksDeletesAndRefills) {
   AddSpoolerPort("SPARE:");
-  EnterPorts(engine::kPortCustom);
+  EnterPorts(base::kPortCustom);
   ASSERT_TRUE(drv->ClickGridRow(kCustomPortGrid, RowOf("SPARE:")));
 
   // Cancel: nothing happens.
@@ -163,7 +163,7 @@ TEST_F(CustomPortTest, DeletingAPortAsksDeletesAndRefills) {
 
 TEST_F(CustomPortTest, APortInUseIsNotDeletedAndTheErrorIsShown) {
   AddQueues(1);  // on LPT1:
-  EnterPorts(engine::kPortCustom);
+  EnterPorts(base::kPortCustom);
   ASSERT_TRUE(drv->ClickGridRow(kCustomPortGrid, RowOf("LPT1:")));
   drv->AnswerNextMessageBox(platform::kIdOk);
   ASSERT_TRUE(drv->Click("btn_delete_port"));
@@ -175,7 +175,7 @@ TEST_F(CustomPortTest, APortInUseIsNotDeletedAndTheErrorIsShown) {
 }
 
 TEST_F(CustomPortTest, WithoutATickedPortDeleteAndConfigureDoNothing) {
-  EnterPorts(engine::kPortParallelSerial);  // "FILE:" is not offered, so nothing is ticked
+  EnterPorts(base::kPortParallelSerial);  // "FILE:" is not offered, so nothing is ticked
   ASSERT_TRUE(Ticked().empty());
   ASSERT_TRUE(drv->Click("btn_delete_port"));
   ASSERT_TRUE(drv->Click("btn_configure_port"));
@@ -197,7 +197,7 @@ TEST_F(CustomPortTest, TheAddPortDialogRefillsThePageWhenAPortWasAdded) {
   } cases[] = {{false, false}, {true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.confirm);
-    EnterPorts(engine::kPortCustom);
+    EnterPorts(base::kPortCustom);
     AddSpoolerPort(c.confirm ? "BEHIND1:" : "BEHIND2:");
     tm.machine().AnswerSpoolerDialogs(c.confirm, c.confirm ? "NEWPORT1:" : "");
     const size_t dialogsBefore = tm.machine().SpoolerDialogs().size();
@@ -224,7 +224,7 @@ TEST_F(CustomPortTest, TheAddPortDialogRefillsThePageWhenAPortWasAdded) {
 }
 
 TEST_F(CustomPortTest, WithoutATickedMonitorTheDialogAddsNothing) {
-  EnterPorts(engine::kPortCustom);
+  EnterPorts(base::kPortCustom);
   tm.machine().AnswerSpoolerDialogs(true, "NEWPORT2:");
   drv->OnNextModal([&](ui::Window& dialog) {
     EXPECT_TRUE(drv->Click("btn_add_port", &dialog));
@@ -236,7 +236,7 @@ TEST_F(CustomPortTest, WithoutATickedMonitorTheDialogAddsNothing) {
 }
 
 TEST_F(CustomPortTest, BackNextAndCancel) {
-  EnterPorts(engine::kPortCustom);
+  EnterPorts(base::kPortCustom);
   ASSERT_TRUE(drv->Click("btn_form_custom_port_next"));
   EXPECT_EQ(Current(), "form_printer_name");
   Ports().Enter();

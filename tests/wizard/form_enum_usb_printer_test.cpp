@@ -13,7 +13,7 @@ class UsbListTest : public DevicePagesTest {
  protected:
   UsbListTest() {
     op.selection.modelName = "ModelA";
-    op.SetupPortType = engine::kPortNetLan;
+    op.SetupPortType = base::kPortNetLan;
   }
   CFormEnumUsbPrinter& List() { return Page<CFormEnumUsbPrinter>(); }
   std::vector<std::string> Ports() {
@@ -72,8 +72,8 @@ TEST_F(UsbListTest, NextHandsTheChosenPrinterToTheNetworkConfigurationForTheNetw
     int32_t kind;
     bool moves;
   } cases[] = {
-      {engine::kPortNetWifi, true}, {engine::kPortNetLan, true}, {engine::kPortUsb, false},
-      {engine::kPortBluetooth, false}, {engine::kPortCustom, false},
+      {base::kPortNetWifi, true}, {base::kPortNetLan, true}, {base::kPortUsb, false},
+      {base::kPortBluetooth, false}, {base::kPortCustom, false},
   };
   Plug("USB001", kModelAId);
   Plug("USB002", kModelAId);

@@ -24,7 +24,7 @@ TEST_F(BluetoothPageTest, APrinterFoundAgainAndAgainIsListedOnce) {
   AddBluetooth({BluetoothPrinter("0011223344AA", "Printer A"),
                 BluetoothPrinter("0011223344AB", "Phone", 0x5A020C),  // not a printer
                 BluetoothPrinter("0011223344AC", "")});              // no name
-  op.SetupPortType = engine::kPortBluetooth;
+  op.SetupPortType = base::kPortBluetooth;
   Open();
   Bluetooth().Enter();
   EXPECT_EQ(Current(), "form_printer_bluetooth");

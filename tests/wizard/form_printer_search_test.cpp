@@ -31,7 +31,7 @@ TEST_F(SearchPageTest, EnteringEmptiesTheListScansAndStartsTheTimer) {
   catalogue::DriverModelRecord stale;
   stale.modelName = "Left over";
   devices.list.push_back(stale);
-  EnterSearch(engine::kPortUsb);
+  EnterSearch(base::kPortUsb);
   EXPECT_EQ(Current(), "form_printer_search");
   EXPECT_TRUE(devices.list.empty());
   EXPECT_TRUE(Search().RescanTimerRunning());
@@ -39,7 +39,7 @@ TEST_F(SearchPageTest, EnteringEmptiesTheListScansAndStartsTheTimer) {
 
 TEST_F(SearchPageTest, APrinterAlreadyPluggedInIsFoundOnEntering) {
   Plug("USB001", kModelAId);
-  EnterSearch(engine::kPortUsb);
+  EnterSearch(base::kPortUsb);
   EXPECT_EQ(Current(), "form_printer_mode");
   ASSERT_EQ(devices.list.size(), 1u);
   EXPECT_EQ(devices.changed, 0);
@@ -53,12 +53,12 @@ TEST_F(SearchPageTest, APluggedPrinterOfTheKindSwitchesToTheFoundDevicePageWithi
     const char* hardwareId;
     bool found;
   } cases[] = {
-      {engine::kPortUsb, kModelAId, true},
-      {engine::kPortUsb, kAdapterId, false},  // an adapter model is not a USB printer
-      {engine::kPortUsb, "USBPRINT\\NotInTheCatalogue0000", false},
-      {engine::kPortUsb, "USBPRINT\\acmemodela1a2b", false},  // hardware ids compare exactly
-      {engine::kPortBluetoothAdapter, kAdapterId, true},
-      {engine::kPortBluetoothAdapter, kModelAId, false},
+      {base::kPortUsb, kModelAId, true},
+      {base::kPortUsb, kAdapterId, false},  // an adapter model is not a USB printer
+      {base::kPortUsb, "USBPRINT\\NotInTheCatalogue0000", false},
+      {base::kPortUsb, "USBPRINT\\acmemodela1a2b", false},  // hardware ids compare exactly
+      {base::kPortBluetoothAdapter, kAdapterId, true},
+      {base::kPortBluetoothAdapter, kModelAId, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.hardwareId) + " kind " + std::to_string(c.kind));
@@ -79,7 +79,7 @@ TEST_F(SearchPageTest, APluggedPrinterOfTheKindSwitchesToTheFoundDevicePageWithi
 TEST_F(SearchPageTest, UnpluggingTheLastPrinterSwitchesBackToTheSearchPage) {
   Plug("USB001", kModelAId);
   Plug("USB002", kModelAId);
-  EnterSearch(engine::kPortUsb);
+  EnterSearch(base::kPortUsb);
   ASSERT_EQ(Current(), "form_printer_mode");
   ASSERT_EQ(devices.list.size(), 2u);
 
@@ -104,7 +104,7 @@ TEST_F(SearchPageTest, UnpluggingTheLastPrinterSwitchesBackToTheSearchPage) {
 // The port page starts the timer for the parallel/serial and custom kinds without
 // showing the search page, with the changed flag raised.
 TEST_F(SearchPageTest, TheCustomKindKeepsTheListAndLowersTheFlagTheParallelKindDoesNothing) {
-  op.SetupPortType = engine::kPortCustom;
+  op.SetupPortType = base::kPortCustom;
   Open();
   frame->SelectPage("form_custom_printer_mode");
   Plug("USB001", kModelBId);
@@ -127,7 +127,7 @@ TEST_F(SearchPageTest, TheCustomKindKeepsTheListAndLowersTheFlagTheParallelKindD
   EXPECT_EQ(devices.list.size(), 2u);
 
   // Parallel/serial: the ticks scan nothing and leave the flag for the page.
-  op.SetupPortType = engine::kPortParallelSerial;
+  op.SetupPortType = base::kPortParallelSerial;
   devices.list.clear();
   frame->UsbRescan()->StartRescanTimer(true);
   drv->AdvanceClock(2000);
@@ -137,7 +137,7 @@ TEST_F(SearchPageTest, TheCustomKindKeepsTheListAndLowersTheFlagTheParallelKindD
 }
 
 TEST_F(SearchPageTest, BackStopsTheTimerAndEntersThePortPage) {
-  EnterSearch(engine::kPortUsb);
+  EnterSearch(base::kPortUsb);
   ASSERT_TRUE(drv->Click("btn_form_printer_search_pre")) << drv->LastError();
   EXPECT_EQ(Current(), "form_printer_port");
   EXPECT_FALSE(Search().RescanTimerRunning());
@@ -148,7 +148,7 @@ TEST_F(SearchPageTest, BackStopsTheTimerAndEntersThePortPage) {
 }
 
 TEST_F(SearchPageTest, CancelClosesTheWizard) {
-  EnterSearch(engine::kPortUsb);
+  EnterSearch(base::kPortUsb);
   ASSERT_TRUE(drv->Click("btn_form_printer_search_cancel")) << drv->LastError();
   drv->Pump();
   EXPECT_FALSE(frame->IsCreated());

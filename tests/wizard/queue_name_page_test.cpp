@@ -18,16 +18,16 @@ TEST_F(RunsTest, ProposedQueueNames) {
     const char* language;  // "" = the Chinese source texts
     const char* proposal;
   } cases[] = {
-      {"wired network, name and (1) taken in other letter case", "ModelA", engine::kPortNetLan, "", "ModelA_LAN(2)"},
-      {"wireless network", "ModelA", engine::kPortNetWifi, "", "ModelA_Wifi"},
-      {"Bluetooth, Chinese", "ModelA", engine::kPortBluetooth, "", "ModelA_蓝牙"},
-      {"Bluetooth, English", "ModelA", engine::kPortBluetooth, "English", "ModelA_Bluetooth"},
-      {"USB, the model's name taken in capitals", "ModelA", engine::kPortUsb, "", "ModelA(1)"},
-      {"Bluetooth adapter", "ModelA", engine::kPortBluetoothAdapter, "", "ModelA(1)"},
-      {"parallel or serial", "ModelA", engine::kPortParallelSerial, "", "ModelA(1)"},
-      {"custom port", "ModelA", engine::kPortCustom, "", "ModelA(1)"},
-      {"customname, no suffix on a network", "ModelB", engine::kPortNetLan, "", "Front Desk Label"},
-      {"customname, no suffix on Bluetooth", "ModelB", engine::kPortBluetooth, "English", "Front Desk Label"},
+      {"wired network, name and (1) taken in other letter case", "ModelA", base::kPortNetLan, "", "ModelA_LAN(2)"},
+      {"wireless network", "ModelA", base::kPortNetWifi, "", "ModelA_Wifi"},
+      {"Bluetooth, Chinese", "ModelA", base::kPortBluetooth, "", "ModelA_蓝牙"},
+      {"Bluetooth, English", "ModelA", base::kPortBluetooth, "English", "ModelA_Bluetooth"},
+      {"USB, the model's name taken in capitals", "ModelA", base::kPortUsb, "", "ModelA(1)"},
+      {"Bluetooth adapter", "ModelA", base::kPortBluetoothAdapter, "", "ModelA(1)"},
+      {"parallel or serial", "ModelA", base::kPortParallelSerial, "", "ModelA(1)"},
+      {"custom port", "ModelA", base::kPortCustom, "", "ModelA(1)"},
+      {"customname, no suffix on a network", "ModelB", base::kPortNetLan, "", "Front Desk Label"},
+      {"customname, no suffix on Bluetooth", "ModelB", base::kPortBluetooth, "English", "Front Desk Label"},
   };
   Open();
   for (const auto& c : cases) {
@@ -43,7 +43,7 @@ TEST_F(RunsTest, ProposedQueueNames) {
 }
 
 TEST_F(RunsTest, EnteringAgainProposesAfreshAndBackFromTheSummaryDoesToo) {
-  Select("ModelA", engine::kPortCustom, "LPT1:");
+  Select("ModelA", base::kPortCustom, "LPT1:");
   OpenAtNamePage();
   ASSERT_TRUE(drv->Type("text_printer_name", "Typed"));
   NamePage().Enter();
@@ -65,7 +65,7 @@ TEST_F(RunsTest, EnteringAgainProposesAfreshAndBackFromTheSummaryDoesToo) {
 TEST_F(RunsTest, AnExistingNameInItsExactCaseBlocksNext) {
   AddQueue("Front Desk");
   UseLanguage("English");
-  Select("ModelA", engine::kPortCustom, "LPT1:");
+  Select("ModelA", base::kPortCustom, "LPT1:");
   OpenAtNamePage();
   const struct {
     const char* typed;
@@ -98,7 +98,7 @@ TEST_F(RunsTest, AnExistingNameInItsExactCaseBlocksNext) {
 
 TEST_F(RunsTest, TheDuplicateMessageIsInTheSourceTextWithoutATranslation) {
   AddQueue("Front Desk");
-  Select("ModelA", engine::kPortCustom, "LPT1:");
+  Select("ModelA", base::kPortCustom, "LPT1:");
   OpenAtNamePage();
   ASSERT_TRUE(drv->Type("text_printer_name", "Front Desk"));
   EXPECT_EQ(Shown("form_printer_name_msg"), "打印机名称重复");
@@ -113,7 +113,7 @@ TEST_F(RunsTest, NextStoresTheDefaultChoiceAndTheSummaryShowsIt) {
   } cases[] = {{true, 1, "yes"}, {false, 0, "no"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);
-    Select("ModelA", engine::kPortCustom, "LPT2:");
+    Select("ModelA", base::kPortCustom, "LPT2:");
     OpenAtNamePage();
     // The layout selects the option.
     auto* check = frame->Find<ui::CheckBox>("chk_set_default_printer");
@@ -145,13 +145,13 @@ TEST_F(RunsTest, NextStartsTheRunAtOnceExceptForTheKindsTheSummaryConfirms) {
     const char* port;
     const char* pageAfterNext;
   } cases[] = {
-      {engine::kPortUsb, "USB001", "form_setup_end"},
-      {engine::kPortBluetoothAdapter, "USB001", "form_setup_end"},
-      {engine::kPortBluetooth, "", "form_setup_end"},
-      {engine::kPortParallelSerial, "LPT1:", "form_setup_end"},
-      {engine::kPortNetWifi, "ModelA_192.168.1.50", "form_setup_prepare"},
-      {engine::kPortNetLan, "ModelA_192.168.1.50_1", "form_setup_prepare"},
-      {engine::kPortCustom, "LPT2:", "form_setup_prepare"},
+      {base::kPortUsb, "USB001", "form_setup_end"},
+      {base::kPortBluetoothAdapter, "USB001", "form_setup_end"},
+      {base::kPortBluetooth, "", "form_setup_end"},
+      {base::kPortParallelSerial, "LPT1:", "form_setup_end"},
+      {base::kPortNetWifi, "ModelA_192.168.1.50", "form_setup_prepare"},
+      {base::kPortNetLan, "ModelA_192.168.1.50_1", "form_setup_prepare"},
+      {base::kPortCustom, "LPT2:", "form_setup_prepare"},
   };
   Open();
   for (const auto& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(RunsTest, NextStartsTheRunAtOnceExceptForTheKindsTheSummaryConfirms) {
       EXPECT_EQ(frame->CurrentPage(), "form_setup_end");
     }
     // The Bluetooth route needs the Bluetooth steps, which this machine does not have.
-    EXPECT_EQ(Printer(name).has_value(), c.portType != engine::kPortBluetooth) << ViewText();
+    EXPECT_EQ(Printer(name).has_value(), c.portType != base::kPortBluetooth) << ViewText();
   }
 }
 
@@ -178,15 +178,15 @@ TEST_F(RunsTest, BackFollowsThePortKind) {
     int32_t method;
     const char* page;
   } cases[] = {
-      {engine::kPortUsb, 0, "form_printer_mode"},
-      {engine::kPortBluetoothAdapter, 0, "form_printer_mode"},
-      {engine::kPortBluetooth, 0, "form_printer_driver"},
-      {engine::kPortParallelSerial, 0, "form_custom_port"},
-      {engine::kPortCustom, 0, "form_custom_port"},
-      {engine::kPortNetWifi, 0, "form_printer_udp"},
-      {engine::kPortNetLan, 1, "form_config_network"},
-      {engine::kPortNetWifi, 3, "form_printer_tcpmon_special_ip"},
-      {engine::kPortNetLan, 2, "form_printer_name"},
+      {base::kPortUsb, 0, "form_printer_mode"},
+      {base::kPortBluetoothAdapter, 0, "form_printer_mode"},
+      {base::kPortBluetooth, 0, "form_printer_driver"},
+      {base::kPortParallelSerial, 0, "form_custom_port"},
+      {base::kPortCustom, 0, "form_custom_port"},
+      {base::kPortNetWifi, 0, "form_printer_udp"},
+      {base::kPortNetLan, 1, "form_config_network"},
+      {base::kPortNetWifi, 3, "form_printer_tcpmon_special_ip"},
+      {base::kPortNetLan, 2, "form_printer_name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.portType << " " << c.method);
@@ -202,7 +202,7 @@ TEST_F(RunsTest, CancelOnTheNameAndSummaryPagesClosesWithCode2) {
   for (const char* button : {"btn_form_printer_name_cancel", "btn_form_setup_prepare_cancel"}) {
     SCOPED_TRACE(button);
     frame.reset();
-    Select("ModelA", engine::kPortCustom, "LPT1:");
+    Select("ModelA", base::kPortCustom, "LPT1:");
     OpenAtNamePage();
     if (std::string(button) == "btn_form_setup_prepare_cancel") {
       ASSERT_TRUE(drv->Click("btn_form_printer_name_next"));

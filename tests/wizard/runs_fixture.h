@@ -146,7 +146,7 @@ class RunsTest : public WizardTest {
     op.selection.modelName = model;
     op.selection.portName = port;
     op.selection.hardwareId = catalogue::GetUsbName(op.selection.ref);
-    if (portType == engine::kPortNetWifi || portType == engine::kPortNetLan) op.selection.ipAddress = "192.168.1.50";
+    if (portType == base::kPortNetWifi || portType == base::kPortNetLan) op.selection.ipAddress = "192.168.1.50";
   }
 
   // The window open on the queue name page.

@@ -44,7 +44,7 @@ TEST_F(RunsTest, UsbSetupRunFinishesTheQueueAtOnce) {
     base::LoadStringTable({});
     if (*c.language) UseLanguage(c.language);
     const std::string name = std::string("Front Desk ") + c.title;
-    Select("ModelA", engine::kPortUsb, "USB001");
+    Select("ModelA", base::kPortUsb, "USB001");
     OpenAtNamePage();
     ASSERT_TRUE(drv->Type("text_printer_name", name));
     ASSERT_TRUE(drv->Click("btn_form_printer_name_next"));
@@ -76,7 +76,7 @@ TEST_F(RunsTest, UsbSetupRunFinishesTheQueueAtOnce) {
 TEST_F(RunsTest, TheDeviceInstallersQueueGetsTheChosenName) {
   SignCatalogues();
   PlugPrinter();
-  Select("ModelA", engine::kPortUsb, "USB001");
+  Select("ModelA", base::kPortUsb, "USB001");
   OpenAtNamePage();
   ASSERT_TRUE(drv->Type("text_printer_name", "Packing"));
   ASSERT_TRUE(drv->Click("chk_set_default_printer"));  // not the default printer
@@ -111,7 +111,7 @@ TEST_F(RunsTest, AFailedInstallLeavesTheEnginesLinesAndOnlyHomeAndClose) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     SetPackage(RunsPackage("1.2.3.40", c.driverSet));
-    Select("ModelA", engine::kPortUsb, c.port);
+    Select("ModelA", base::kPortUsb, c.port);
     OpenAtNamePage();
     ASSERT_TRUE(drv->Type("text_printer_name", "Broken"));
     ASSERT_TRUE(drv->Click("btn_form_printer_name_next"));
@@ -148,7 +148,7 @@ TEST_F(RunsTest, AModelThatPrintsItsOwnTestPageNeverShowsTheTestPageButton) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.modelAttrs << " / " << c.mfrAttrs);
     LoadCatalogue(c.modelAttrs, c.mfrAttrs);
-    Select("ModelA", engine::kPortCustom, "LPT1:");
+    Select("ModelA", base::kPortCustom, "LPT1:");
     OpenAtNamePage();
     ASSERT_TRUE(drv->Type("text_printer_name", "Label " + std::to_string(++n)));
     ASSERT_TRUE(drv->Click("btn_form_printer_name_next"));
@@ -167,7 +167,7 @@ TEST_F(RunsTest, AModelThatPrintsItsOwnTestPageNeverShowsTheTestPageButton) {
 TEST_F(RunsTest, TheFinishPagesButtonsActOnTheFinishedPrinter) {
   std::mutex lock;
   std::vector<std::string> commands;
-  Select("ModelA", engine::kPortParallelSerial, "LPT1:");
+  Select("ModelA", base::kPortParallelSerial, "LPT1:");
   OpenAtNamePage();
   ui::Toolkit& toolkit = drv->toolkit();
   const ui::WindowHandle window = frame->Handle();
@@ -211,7 +211,7 @@ TEST_F(RunsTest, TheFinishPagesButtonsActOnTheFinishedPrinter) {
 }
 
 TEST_F(RunsTest, UpdateRunWritesTheDriverOfThePackageAgain) {
-  Select("ModelA", engine::kPortCustom, "LPT1:");
+  Select("ModelA", base::kPortCustom, "LPT1:");
   OpenAtNamePage();
   ASSERT_TRUE(drv->Type("text_printer_name", "Label"));
   ASSERT_TRUE(drv->Click("btn_form_printer_name_next"));
@@ -240,7 +240,7 @@ TEST_F(RunsTest, UpdateRunWritesTheDriverOfThePackageAgain) {
 }
 
 TEST_F(RunsTest, DeleteRunRemovesThePrinterAndItsDriver) {
-  Select("ModelA", engine::kPortCustom, "LPT1:");
+  Select("ModelA", base::kPortCustom, "LPT1:");
   OpenAtNamePage();
   ASSERT_TRUE(drv->Type("text_printer_name", "Label"));
   ASSERT_TRUE(drv->Click("btn_form_printer_name_next"));

@@ -28,7 +28,7 @@ class SetupFlowTest : public RunsTest {
     EXPECT_TRUE(op.profileDocument.LoadBytes(
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(profiles.data()), profiles.size())));
     op.profile.DefaultSetupPortType = -1;
-    op.SetupPortType = engine::kPortUsb;
+    op.SetupPortType = base::kPortUsb;
   }
 
   // Start page, Next: the single manufacturer is chosen by itself and the port page shows.
@@ -92,7 +92,7 @@ TEST_F(SetupFlowTest, CustomPortWaitsOnTheSummaryForInstall) {
   PlugPrinter();
   ToPortPage();
   ASSERT_TRUE(drv->Click("chk_port_custom"));
-  EXPECT_EQ(op.SetupPortType, engine::kPortCustom);
+  EXPECT_EQ(op.SetupPortType, base::kPortCustom);
   ASSERT_TRUE(drv->Click("btn_form_printer_port_next"));
   ASSERT_EQ(frame->CurrentPage(), "form_custom_printer_mode");
   // The first tick of the rescan shows the plugged-in printer on its model's row.

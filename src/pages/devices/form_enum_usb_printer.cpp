@@ -45,10 +45,10 @@ void CFormEnumUsbPrinter::Next() {
   if (grid_ == nullptr) return;
   const int row = grid_->SelectedRow();
   if (row < 1) return;
-  const int32_t kind = State().op.SetupPortType;
-  if (kind != engine::kPortNetWifi && kind != engine::kPortNetLan) return;
+  // Only the network kinds go on from here (to the network configuration).
+  if (Frame() == nullptr || Frame()->RouteFrom(PageName(), wizard::Move::Next) == nullptr) return;
   chosenDevicePath_ = grid_->RowUserData(row);
-  EnterPage(kConfigNetworkPage);
+  Go(wizard::Move::Next);
 }
 
 void CFormEnumUsbPrinter::OnClick(const ui::Notify& notify) {
@@ -61,7 +61,7 @@ void CFormEnumUsbPrinter::OnClick(const ui::Notify& notify) {
   } else if (notify.SenderIs("btn_form_enum_usb_printer_next")) {
     Next();
   } else if (notify.SenderIs("btn_form_enum_usb_printer_pre")) {
-    EnterPage(kTcpMonPage);
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_enum_usb_printer_cancel")) {
     CloseWizard();
   }

@@ -15,10 +15,6 @@
 namespace velmora::pages {
 
 inline constexpr const char* kEnumUsbPrinterGrid = "grid_printer_form_config_network_from_usb";
-// The page that follows for the network port kinds.
-inline constexpr const char* kConfigNetworkPage = "form_config_network";
-// The method choice page (Back).
-inline constexpr const char* kTcpMonPage = "form_printer_tcpmon";
 
 class CFormEnumUsbPrinter : public wizard::CWizardPage {
  public:

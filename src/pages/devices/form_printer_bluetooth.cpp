@@ -122,10 +122,10 @@ void CFormPrinterBluetooth::OnClick(const ui::Notify& notify) {
     selection.bluetoothAddress = device.bluetoothAddress;
   } else if (notify.SenderIs("btn_form_printer_bluetooth_pre")) {
     StopSearch();
-    EnterPage("form_printer_port");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_printer_bluetooth_next")) {
     StopSearch();
-    EnterPage("form_printer_driver");
+    Go(wizard::Move::Next);
   } else if (notify.SenderIs("btn_form_printer_bluetooth_cancel")) {
     StopSearch();
     CloseWizard();

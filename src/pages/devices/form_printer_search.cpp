@@ -30,15 +30,14 @@ void CFormPrinterSearch::Enter() {
 void CFormPrinterSearch::ScanPass() {
   if (Frame() == nullptr) return;
   devices::CPrinterDevices& devices = State().devices;
-  const int32_t kind = State().op.SetupPortType;
-  if (kind == engine::kPortUsb || kind == engine::kPortBluetoothAdapter) {
-    devices::EnumUsbPrinters(devices, ScanContext());
-    if (devices.list.empty() || !EnterPage("form_printer_mode")) SelectSelf();
-  } else if (kind == engine::kPortCustom) {
-    devices::EnumUsbPrinters(devices, ScanContext());
-  } else {
-    // Parallel/serial (and every kind that does not scan USB): a tick does nothing.
-    return;
+  // The kinds that do not walk USB (parallel/serial among them): a tick does nothing.
+  const base::ConnectionKind* kind = base::FindConnectionKind(State().op.SetupPortType);
+  if (kind == nullptr || !kind->rescanWalks) return;
+  devices::EnumUsbPrinters(devices, ScanContext());
+  // The kinds whose found printers have a page of their own: it shows as soon as one is
+  // found, this page while none is.
+  if (Frame()->RouteFrom(PageName(), wizard::Move::Found) != nullptr) {
+    if (devices.list.empty() || !Go(wizard::Move::Found)) SelectSelf();
   }
   // The pages that show the list refresh it.
   if (devices.changed != 0) Frame()->DeviceListChanged();
@@ -66,7 +65,7 @@ void CFormPrinterSearch::OnTimer(const ui::Notify& notify) {
 void CFormPrinterSearch::OnClick(const ui::Notify& notify) {
   if (notify.SenderIs("btn_form_printer_search_pre")) {
     StopRescanTimer();
-    EnterPage("form_printer_port");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_printer_search_cancel")) {
     CloseWizard();
   }

@@ -10,8 +10,6 @@
 #include "platform/system.h"
 #include "ui/toolkit.h"
 #include "pages/setup/dlg_port_monitor_list.h"
-#include "pages/setup/form_custom_printer_mode.h"
-#include "pages/setup/form_printer_name.h"
 #include "wizard/main_frame.h"
 
 namespace velmora::pages {
@@ -48,7 +46,8 @@ std::string PortTypeText(uint32_t portType) {
 }
 
 bool ListsPortForKind(std::string_view portName, int32_t portKind) {
-  if (portKind != engine::kPortParallelSerial) return true;
+  const base::ConnectionKind* kind = base::FindConnectionKind(portKind);
+  if (kind == nullptr || !kind->onlyLocalPorts) return true;
   for (const char* prefix : kParallelSerialPrefixes)
     if (text::StartsWithNoCase(portName, prefix)) return true;
   return false;
@@ -156,9 +155,9 @@ void CFormCustomPort::OnClick(const ui::Notify& notify) {
   } else if (notify.SenderIs("btn_configure_port")) {
     ConfigureTickedPort();
   } else if (notify.SenderIs("btn_form_custom_port_pre")) {
-    if (auto* models = Frame()->Page<CFormCustomPrinterMode>()) models->Enter();
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_custom_port_next")) {
-    if (auto* name = Frame()->Page<CFormPrinterName>()) name->Enter();
+    Go(wizard::Move::Next);
   } else if (notify.SenderIs("btn_form_custom_port_cancel")) {
     CloseWizard();
   }

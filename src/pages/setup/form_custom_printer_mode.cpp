@@ -3,7 +3,6 @@
 #include "base/translate.h"
 #include "devices/usb_printers.h"
 #include "engine/operation_state.h"
-#include "pages/setup/form_custom_port.h"
 #include "wizard/main_frame.h"
 #include "pages/setup/setup_lists.h"
 
@@ -51,12 +50,10 @@ void CFormCustomPrinterMode::OnClick(const ui::Notify& notify) {
     if (next_ != nullptr) next_->SetEnabled(device == nullptr || device->installed == 0);
   } else if (notify.SenderIs("btn_form_custom_printer_mode_next")) {
     StopRescan();
-    if (Frame() != nullptr) {
-      if (auto* port = Frame()->Page<CFormCustomPort>()) port->Enter();
-    }
+    Go(wizard::Move::Next);
   } else if (notify.SenderIs("btn_form_custom_printer_mode_pre")) {
     StopRescan();
-    EnterPage("form_printer_port");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_custom_printer_mode_cancel")) {
     CloseWizard();
   }

@@ -84,20 +84,9 @@ void CFormMain::OnSelectChanged(const ui::Notify& notify) {
 }
 
 void CFormMain::Next() {
-  switch (State().op.SetupMode) {
-    case engine::kSetupInstall:
-      State().op.selection.ResetForNewSetup();
-      EnterPage("form_printer_manufacturer");
-      break;
-    case engine::kSetupUpdate:
-      EnterPage("form_printer_manufacturer");
-      break;
-    case engine::kSetupDelete:
-      EnterPage("form_delete_printer");
-      break;
-    default:
-      break;
-  }
+  // A new setup starts from an empty printer selection.
+  if (State().op.SetupMode == engine::kSetupInstall) State().op.selection.ResetForNewSetup();
+  Go(wizard::Move::Next);
 }
 
 }  // namespace velmora::pages

@@ -6,7 +6,7 @@
 namespace velmora::pages {
 
 bool BluetoothModelListed(int32_t portType, const catalogue::CatalogueRef& model) {
-  if (portType != engine::kPortBluetooth) return true;
+  if (portType != base::kPortBluetooth) return true;
   return catalogue::GetBluetoothDriver(model) && !catalogue::GetBtAdapter(model);
 }
 
@@ -26,9 +26,9 @@ void CFormPrinterDriver::OnClick(const ui::Notify& notify) {
   if (notify.SenderIs("grid_form_printer_driver")) {
     ChooseModelRow(grid_, op);
   } else if (notify.SenderIs("btn_form_printer_driver_next")) {
-    EnterPage("form_printer_name");
+    Go(wizard::Move::Next);
   } else if (notify.SenderIs("btn_form_printer_driver_pre")) {
-    EnterPage("form_printer_bluetooth");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_printer_driver_cancel")) {
     CloseWizard();
   }

@@ -42,7 +42,7 @@ void CFormPrinterManufacturer::OnClick(const ui::Notify& notify) {
   } else if (notify.SenderIs("btn_form_printer_manufacturer_next")) {
     Next();
   } else if (notify.SenderIs("btn_form_printer_manufacturer_pre")) {
-    EnterPage("form_main");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_printer_manufacturer_cancel")) {
     CloseWizard();
   }
@@ -63,11 +63,7 @@ void CFormPrinterManufacturer::Next() {
       op.currentManufacturerElement = element;
     }
   }
-  if (op.SetupMode == engine::kSetupUpdate) {
-    EnterPage("form_update_driver");
-  } else if (op.SetupMode == engine::kSetupInstall) {
-    EnterPage("form_printer_port");
-  }
+  Go(wizard::Move::Next);
 }
 
 }  // namespace velmora::pages

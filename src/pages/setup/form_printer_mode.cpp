@@ -62,10 +62,10 @@ void CFormPrinterMode::OnClick(const ui::Notify& notify) {
     if (next_ != nullptr) next_->SetEnabled(device.installed == 0);
   } else if (notify.SenderIs("btn_form_printer_mode_next")) {
     StopRescan();
-    EnterPage("form_printer_name");
+    Go(wizard::Move::Next);
   } else if (notify.SenderIs("btn_form_printer_mode_pre")) {
     StopRescan();
-    EnterPage("form_printer_port");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_printer_mode_cancel")) {
     CloseWizard();
   }

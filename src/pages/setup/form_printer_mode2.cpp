@@ -16,8 +16,8 @@ struct NetworkModelRule {
   Flag needs[2];
 };
 constexpr NetworkModelRule kNetworkModelRules[] = {
-    {"Morvex", engine::kPortNetLan, {catalogue::GetUdpSearch, catalogue::GetLan}},
-    {"Morvex", engine::kPortNetWifi, {catalogue::GetUdpSearch, catalogue::GetWifi}},
+    {"Morvex", base::kPortNetLan, {catalogue::GetUdpSearch, catalogue::GetLan}},
+    {"Morvex", base::kPortNetWifi, {catalogue::GetUdpSearch, catalogue::GetWifi}},
 };
 
 }  // namespace
@@ -49,15 +49,12 @@ void CFormPrinterMode2::OnClick(const ui::Notify& notify) {
     if (!ChooseModelRow(grid_, op)) return;
     wizard::WriteSetupString(kSettingSetupPrinter, op.selection.modelName);
   } else if (notify.SenderIs("btn_form_printer_mode2_next")) {
-    if (catalogue::GetConfigUsbNetwork(op.selection.ref)) {
-      EnterPage("form_printer_tcpmon");
-    } else {
-      // A fixed address is the only way for this model (not stored).
-      State().configTcpMonMethod = 3;
-      EnterPage("form_printer_tcpmon_special_ip");
-    }
+    // Without configuration over USB a fixed address is the only way for this model
+    // (not stored).
+    if (!catalogue::GetConfigUsbNetwork(op.selection.ref)) State().configTcpMonMethod = 3;
+    Go(wizard::Move::Next);
   } else if (notify.SenderIs("btn_form_printer_mode2_pre")) {
-    EnterPage("form_printer_port");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_printer_mode2_cancel")) {
     CloseWizard();
   }

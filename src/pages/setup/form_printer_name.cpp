@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/connection_kinds.h"
 #include "base/system_facts.h"
 #include "base/translate.h"
 #include "catalogue/catalogue.h"
@@ -34,50 +35,14 @@ std::string ModelName(const catalogue::DriverModelRecord& selection) {
 std::string ProposedQueueName(const catalogue::DriverModelRecord& selection, int32_t setupPortType) {
   std::string custom = catalogue::GetCustomName(selection.ref);
   if (!custom.empty()) return custom;
-  std::string name = ModelName(selection);
-  switch (setupPortType) {
-    case engine::kPortBluetooth:
-      return name + "_" + base::Translate(kBluetoothSuffix);
-    case engine::kPortNetLan:
-      return name + "_LAN";
-    case engine::kPortNetWifi:
-      return name + "_Wifi";
-    default:
-      return name;
-  }
+  const base::ConnectionKind* kind = base::FindConnectionKind(setupPortType);
+  return ModelName(selection) + (kind != nullptr ? base::QueueNameSuffix(*kind) : std::string());
 }
 
 bool IsInstalledPrinterName(const std::string& name) {
   std::vector<std::string> names;
   if (platform::Current().spooler->EnumPrinterNames(names) != platform::kOk) return false;
   return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-std::string CFormPrinterName::BackPage(int32_t setupPortType, int32_t configTcpMonMethod) {
-  switch (setupPortType) {
-    case engine::kPortNetWifi:
-    case engine::kPortNetLan:
-      switch (configTcpMonMethod) {
-        case 0:
-          return "form_printer_udp";
-        case 1:
-          return "form_config_network";
-        case 3:
-          return "form_printer_tcpmon_special_ip";
-        default:
-          return "";  // configured over Bluetooth: Back stays
-      }
-    case engine::kPortBluetooth:
-      return "form_printer_driver";
-    case engine::kPortParallelSerial:  // the forward route's last page before this one
-    case engine::kPortCustom:
-      return "form_custom_port";
-    case engine::kPortUsb:
-    case engine::kPortBluetoothAdapter:
-      return "form_printer_mode";
-    default:
-      return "";
-  }
 }
 
 void CFormPrinterName::FindControls() {
@@ -114,8 +79,7 @@ void CFormPrinterName::OnClick(const ui::Notify& notify) {
   if (notify.SenderIs(kNext)) {
     Next();
   } else if (notify.SenderIs(kBack)) {
-    std::string page = BackPage(State().op.SetupPortType, State().configTcpMonMethod);
-    if (!page.empty()) EnterPage(page);
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs(kCancel)) {
     CloseWizard();
   }
@@ -126,15 +90,10 @@ void CFormPrinterName::Next() {
   engine::OperationState& op = State().op;
   if (nameEdit_ != nullptr) op.selection.printerName = nameEdit_->Text();
   op.setAsDefault = defaultCheck_ != nullptr && defaultCheck_->IsChecked() ? 1 : 0;
-  EnterPage("form_setup_prepare");
-  switch (op.SetupPortType) {
-    case engine::kPortNetWifi:
-    case engine::kPortNetLan:
-    case engine::kPortCustom:
-      return;  // the summary page waits for Install
-    default:
-      if (Frame() != nullptr) wizard::SetupRun(*Frame());
-  }
+  Go(wizard::Move::Next);
+  // The summary waits for Install where the kind asks for it; otherwise the run starts.
+  const base::ConnectionKind* kind = base::FindConnectionKind(op.SetupPortType);
+  if ((kind == nullptr || !kind->waitsOnSummary) && Frame() != nullptr) wizard::SetupRun(*Frame());
 }
 
 }  // namespace velmora::pages

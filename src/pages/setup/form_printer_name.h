@@ -17,12 +17,11 @@
 namespace velmora::pages {
 
 inline constexpr const char* kDuplicatePrinterName = "打印机名称重复";
-inline constexpr const char* kBluetoothSuffix = "蓝牙";
 
 // The proposed name before it is made unique: the model's `customname` unchanged when
-// it has one, else its name with the suffix of the port kind ("_" and the translation
-// of "蓝牙" for Bluetooth, "_LAN" for the wired and "_Wifi" for the wireless network,
-// nothing for the others).
+// it has one, else its name with the suffix of the port kind (base/connection_kinds.h:
+// "_" and the translation of "蓝牙" for Bluetooth, "_LAN" for the wired and "_Wifi" for
+// the wireless network, nothing for the others).
 std::string ProposedQueueName(const catalogue::DriverModelRecord& selection, int32_t setupPortType);
 // Whether `name` is exactly (letter case included) the name of a local printer or of a
 // printer connection.
@@ -36,10 +35,6 @@ class CFormPrinterName : public wizard::CWizardPage {
   void Enter() override;
   void OnClick(const ui::Notify& notify) override;
   void OnTextChanged(const ui::Notify& notify) override;
-
-  // The page a Back goes to for the port kind and network configuration method
-  // ("" when Back stays).
-  static std::string BackPage(int32_t setupPortType, int32_t configTcpMonMethod);
 
  private:
   void FindControls();

@@ -2,34 +2,12 @@
 
 #include <string>
 
+#include "base/connection_kinds.h"
 #include "engine/operation_state.h"
-#include "pages/setup/form_custom_printer_mode.h"
-#include "pages/setup/form_printer_mode2.h"
 #include "wizard/main_frame.h"
 #include "pages/setup/setup_lists.h"
 
 namespace velmora::pages {
-
-using namespace engine;  // the port kinds
-
-const PortOption kPortOptions[7] = {
-    {"chk_port_usb", "layout_port_usb", kPortUsb},
-    {"chk_port_net_wifi", "layout_port_net_wifi", kPortNetWifi},
-    {"chk_port_net_lan", "layout_port_net_lan", kPortNetLan},
-    {"chk_port_blue_tooth_adapter", "layout_port_blue_tooth_adapter", kPortBluetoothAdapter},
-    {"chk_port_blue_tooth", "layout_port_blue_tooth", kPortBluetooth},
-    {"chk_port_parallel_serial", "layout_port_parallel_serial", kPortParallelSerial},
-    {"chk_port_custom", "layout_port_custom", kPortCustom},
-};
-
-const PortHidingRule kPortHidingRules[6] = {
-    {"Candoria", {kPortBluetoothAdapter, kPortBluetooth, kPortNetLan, kPortNetWifi, kPortParallelSerial}},
-    {"CandoriaA4O", {kPortBluetoothAdapter, kPortBluetooth, kPortNetLan, kPortNetWifi, kPortParallelSerial}},
-    {"Hollisbrook", {kPortBluetoothAdapter, kPortBluetooth, kPortNetLan, kPortNetWifi, kPortParallelSerial}},
-    {"Quorvy", {kPortBluetoothAdapter, kPortNetLan, kPortNetWifi, kPortParallelSerial, -1}},
-    {"Morvex", {kPortBluetoothAdapter, kPortParallelSerial, -1, -1, -1}},
-    {"Pelloric", {kPortBluetoothAdapter, kPortNetLan, kPortNetWifi, kPortParallelSerial, -1}},
-};
 
 namespace {
 
@@ -38,15 +16,6 @@ constexpr const char* kNoHintBrands[] = {"Tessavrine", "Morvex"};
 
 }  // namespace
 
-bool PortHiddenFor(std::string_view manufacturer, int32_t portType) {
-  for (const PortHidingRule& rule : kPortHidingRules) {
-    if (manufacturer != rule.manufacturer) continue;
-    for (int32_t hidden : rule.hiddenPortTypes)
-      if (hidden == portType) return true;
-  }
-  return false;
-}
-
 void CFormPrinterPort::Init() { ApplyManufacturer(); }
 
 void CFormPrinterPort::ApplyManufacturer() {
@@ -54,19 +23,19 @@ void CFormPrinterPort::ApplyManufacturer() {
   if (applied_ && brand == shownFor_) return;
   applied_ = true;
   shownFor_ = brand;
-  for (const PortOption& o : kPortOptions) {
-    ui::Option* option = Find<ui::Option>(o.option);
+  for (const base::ConnectionKind& kind : base::ConnectionKinds()) {
+    ui::Option* option = Find<ui::Option>(kind.portOption);
     if (option == nullptr) continue;
     // Every kind is offered (and enabled) unless the brand hides it.
-    bool shown = !PortHiddenFor(brand, o.portType);
+    bool shown = !base::HiddenForBrand(kind, brand);
     option->SetEnabled(true);
     option->SetVisible(shown);
-    if (ui::Control* row = Find<ui::Control>(o.row)) row->SetVisible(shown);
+    if (ui::Control* row = Find<ui::Control>(kind.portRow)) row->SetVisible(shown);
   }
 }
 
 void CFormPrinterPort::Enter() {
-  OperationState& op = State().op;
+  engine::OperationState& op = State().op;
   // The brand may have changed on the manufacturer page since the window was built.
   ApplyManufacturer();
   bool hint = true;
@@ -74,9 +43,8 @@ void CFormPrinterPort::Enter() {
   if (ui::Control* label = Find<ui::Control>("label_form_printer_port_msg2")) label->SetVisible(hint);
   SelectSelf();
   if (op.profile.DefaultSetupPortType >= 0) op.SetupPortType = op.profile.DefaultSetupPortType;
-  for (const PortOption& o : kPortOptions) {
-    if (o.portType != op.SetupPortType) continue;
-    if (ui::Option* option = Find<ui::Option>(o.option)) option->Selected(true, false);
+  if (const base::ConnectionKind* kind = base::FindConnectionKind(op.SetupPortType)) {
+    if (ui::Option* option = Find<ui::Option>(kind->portOption)) option->Selected(true, false);
   }
 }
 
@@ -84,7 +52,7 @@ void CFormPrinterPort::OnClick(const ui::Notify& notify) {
   if (notify.SenderIs("btn_form_printer_port_next")) {
     Next();
   } else if (notify.SenderIs("btn_form_printer_port_pre")) {
-    EnterPage("form_main");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs("btn_form_printer_port_cancel")) {
     CloseWizard();
   }
@@ -92,10 +60,10 @@ void CFormPrinterPort::OnClick(const ui::Notify& notify) {
 
 void CFormPrinterPort::OnSelectChanged(const ui::Notify& notify) {
   if (notify.wParam != 1) return;
-  for (const PortOption& o : kPortOptions) {
-    if (!notify.SenderIs(o.option)) continue;
-    State().op.SetupPortType = o.portType;
-    wizard::WriteSetupInt(kSettingSetupPortType, o.portType);
+  for (const base::ConnectionKind& kind : base::ConnectionKinds()) {
+    if (!notify.SenderIs(kind.portOption)) continue;
+    State().op.SetupPortType = kind.kind;
+    wizard::WriteSetupInt(kSettingSetupPortType, kind.kind);
     return;
   }
 }
@@ -103,26 +71,12 @@ void CFormPrinterPort::OnSelectChanged(const ui::Notify& notify) {
 void CFormPrinterPort::Next() {
   wizard::CMainFrame* frame = Frame();
   if (frame == nullptr) return;
-  switch (State().op.SetupPortType) {
-    case kPortNetWifi:
-    case kPortNetLan:
-      if (auto* page = frame->Page<CFormPrinterMode2>()) page->Fill();
-      frame->SelectPage("form_printer_mode2");
-      break;
-    case kPortBluetooth:
-      EnterPage("form_printer_bluetooth");
-      break;
-    case kPortParallelSerial:
-    case kPortCustom:
-      if (auto* page = frame->Page<CFormCustomPrinterMode>()) page->Fill();
-      frame->SelectPage("form_custom_printer_mode");
-      State().devices.changed = 1;
-      if (wizard::CUsbRescan* rescan = frame->UsbRescan()) rescan->StartRescanTimer(true);
-      break;
-    default:
-      EnterPage("form_printer_search");
-      break;
-  }
+  Go(wizard::Move::Next);
+  const base::ConnectionKind* kind = base::FindConnectionKind(State().op.SetupPortType);
+  if (kind == nullptr || !kind->rescanWhileChoosingModel) return;
+  // The model page shows which models are plugged in: the first tick refreshes it.
+  State().devices.changed = 1;
+  if (wizard::CUsbRescan* rescan = frame->UsbRescan()) rescan->StartRescanTimer(true);
 }
 
 }  // namespace velmora::pages

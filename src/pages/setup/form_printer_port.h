@@ -1,34 +1,14 @@
-// CFormPrinterPort: The port page: how the printer is attached.
+// CFormPrinterPort: The port page: how the printer is attached. Its options, and the
+// brands that hide some of them, are the connection kinds' (base/connection_kinds.h).
 // Layout "form_printer_port.xml".
 #pragma once
 
-#include <cstdint>
-#include <string_view>
+#include <string>
 
 #include "ui/controls/controls.h"
 #include "wizard/wizard_page.h"
 
 namespace velmora::pages {
-
-// One option of the page: its control, the row that holds it with its icon, and the
-// SetupPortType it stands for.
-struct PortOption {
-  const char* option;
-  const char* row;
-  int32_t portType;
-};
-// The seven options in layout order.
-extern const PortOption kPortOptions[7];
-
-// The options a manufacturer does not offer (every matching rule applies).
-struct PortHidingRule {
-  const char* manufacturer;
-  int32_t hiddenPortTypes[5];  // -1 ends the list
-};
-extern const PortHidingRule kPortHidingRules[6];
-
-// Whether the manufacturer (exact name) hides the port kind.
-bool PortHiddenFor(std::string_view manufacturer, int32_t portType);
 
 class CFormPrinterPort : public wizard::CWizardPage {
  public:
@@ -40,7 +20,8 @@ class CFormPrinterPort : public wizard::CWizardPage {
   void Enter() override;
   void OnClick(const ui::Notify& notify) override;
   void OnSelectChanged(const ui::Notify& notify) override;
-  // Next, by SetupPortType.
+  // Next: the route of the chosen kind; the USB rescan starts for the kinds whose model
+  // page watches the USB printers.
   void Next();
 
  private:

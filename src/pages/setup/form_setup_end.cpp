@@ -57,7 +57,7 @@ void CFormSetupEnd::ShowPrinterButtons() {
 
 void CFormSetupEnd::OnClick(const ui::Notify& notify) {
   if (notify.SenderIs(kHome)) {
-    EnterPage("form_main");
+    Go(wizard::Move::Next);  // Home
   } else if (notify.SenderIs(kDocumentProperties)) {
     engine::EditPrinterPreferences(finishedPrinter_);
   } else if (notify.SenderIs(kDeviceProperties)) {

@@ -38,7 +38,7 @@ void CFormSetupPrepare::OnClick(const ui::Notify& notify) {
   if (notify.SenderIs(kInstall)) {
     if (Frame() != nullptr) wizard::SetupRun(*Frame());
   } else if (notify.SenderIs(kBack)) {
-    EnterPage("form_printer_name");
+    Go(wizard::Move::Back);
   } else if (notify.SenderIs(kCancel)) {
     CloseWizard();
   }
