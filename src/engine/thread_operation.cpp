@@ -69,6 +69,7 @@ bool CThreadOperation::RunAndWait(OperationState& state) {
 void CThreadOperation::Run() {
   platform::System& system = *Current().system;
   bool com = system.InitializeCom();
+  if (prepare_) prepare_();
   base::TheSwitches().operationSuccess = 0;
   RemoveInstallerService();
   switch (state_.SetupMode) {

@@ -38,6 +38,10 @@ class CThreadOperation {
   CThreadOperation(const CThreadOperation&) = delete;
   CThreadOperation& operator=(const CThreadOperation&) = delete;
 
+  // Work the thread does first, before the operation and on the same thread (the runs'
+  // preparation of the package: extracting it removes and waits for the installer
+  // service, which can take half a minute). Set before Start.
+  void SetPreparation(std::function<void()> prepare) { prepare_ = std::move(prepare); }
   // Starts the thread (once).
   void Start();
   // Waits without a time limit until the thread has ended.
@@ -58,6 +62,7 @@ class CThreadOperation {
 
   OperationState& state_;
   std::function<void()> closeOwner_;
+  std::function<void()> prepare_;
   std::vector<std::string> portsToCheck_;
   std::thread thread_;
 };

@@ -1,5 +1,8 @@
 #include "wizard/runs.h"
 
+#include <functional>
+#include <string>
+
 #include "base/report.h"
 #include "base/switches.h"
 #include "base/translate.h"
@@ -7,7 +10,6 @@
 #include "engine/extraction.h"
 #include "engine/operation_state.h"
 #include "engine/printers.h"
-#include "ui/toolkit.h"
 #include "wizard/dialogs/dlg_loading.h"
 #include "wizard/finish_page.h"
 #include "wizard/main_frame.h"
@@ -26,12 +28,12 @@ CFinishPage* EnterFinishPage(CMainFrame& frame, const char* title) {
   return end;
 }
 
-// Extraction runs on the window thread before the worker starts (the worker uses the
-// files): the busy cursor shows meanwhile. Its failures are in the message view; the
-// run goes on regardless.
-void PreparePackage(const std::string& manufacturer) {
-  ui::Toolkit::BusyCursor busy;
-  engine::ExtractPackage(manufacturer);
+// The package's preparation for a manufacturer folder: the worker extracts it before the
+// operation (which uses the files), behind the loading dialog, so the window keeps
+// painting while the installer service is stopped and removed. Its failures are in the
+// message view; the run goes on regardless.
+std::function<void()> PreparePackage(std::string manufacturer) {
+  return [manufacturer = std::move(manufacturer)] { engine::ExtractPackage(manufacturer); };
 }
 
 }  // namespace
@@ -41,8 +43,7 @@ void SetupRun(CMainFrame& frame) {
   op.SetupMode = engine::kSetupInstall;
   CFinishPage* end = EnterFinishPage(frame, kSetupTitle);
   if (end == nullptr) return;
-  PreparePackage(catalogue::GetManufacturerMode(op.selection.ref));
-  CDlgLoading(op).Run(&frame);
+  CDlgLoading(op, PreparePackage(catalogue::GetManufacturerMode(op.selection.ref))).Run(&frame);
   if (base::TheSwitches().operationSuccess == 0) return;
   engine::FinishPrinter(op);
   end->ShowPrinterButtons();
@@ -54,8 +55,7 @@ void UpdateRun(CMainFrame& frame) {
   engine::OperationState& op = frame.State().op;
   op.SetupMode = engine::kSetupUpdate;
   if (EnterFinishPage(frame, nullptr) == nullptr) return;
-  PreparePackage(op.profile.Name);
-  CDlgLoading(op).Run(&frame);
+  CDlgLoading(op, PreparePackage(op.profile.Name)).Run(&frame);
 }
 
 void DeleteRun(CMainFrame& frame) {

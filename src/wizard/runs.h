@@ -1,7 +1,9 @@
 // The three runs of the wizard's end: set up a printer, update drivers, delete printers
 // and drivers. Each shows the finish page first and then runs the operation worker
 // behind the modal loading dialog (CDlgLoading), so the message view fills with the
-// engine's lines while the window takes no input.
+// engine's lines while the window takes no input. The package's preparation (setup and
+// update) runs on the same worker before the operation, so the window keeps painting
+// while the installer service is stopped and removed.
 //
 // - SetupRun (the summary's Install, or the queue name page's Next for the port kinds
 //   that need no confirmation): title "正在安装打印机", the package prepared for the

@@ -58,7 +58,7 @@ TEST_F(SystemBluetoothTest, WithoutARadioTheSearchEndsAtOnceWithNoDevices) {
 TEST_F(SystemBluetoothTest, InstallRouteReportsTheFourReasons) {
   if (HasRadio()) GTEST_SKIP() << "this system has a Bluetooth radio";
   ui::headless::Driver drv;
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/resources/layouts/" + kDlgInputBluetoothPinLayout,
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/resources/layouts/" + pages::kDlgInputBluetoothPinLayout,
                    std::ios::binary);
   drv.AddResource(kDlgInputBluetoothPinLayout,
                   std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));

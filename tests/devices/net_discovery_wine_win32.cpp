@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/connection_kinds.h"
 #include "devices/net_search.h"
 #include "net_sockets.h"
 #include "support/test_machine.h"
@@ -42,7 +43,7 @@ TEST(NetDiscoveryWine, FindsThePrinterSimulatorOnTheLoopback) {
     std::unique_lock lock(mutex);
     arrived.wait_for(lock, std::chrono::seconds(1), [&] { return !answers.empty(); });
     for (auto& a : answers)
-      found |= results.Accept(std::move(a), model, kPortKindLan) == CNetPrinterResults::Outcome::Row;
+      found |= results.Accept(std::move(a), model, base::kPortNetLan) == CNetPrinterResults::Outcome::Row;
     answers.clear();
   }
   searcher.Close();

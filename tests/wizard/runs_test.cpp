@@ -3,10 +3,16 @@
 // printer, buttons, completion line), the device installer's queue renamed, failing
 // installs, the model's own test page, the finish page's buttons, the update and delete
 // runs through their entry points, and the loading dialog while its worker runs.
+#include <chrono>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include "base/report.h"
+#include "engine/installer_service.h"
+#include "platform/sim/machine.h"
+#include "platform/sim/services/services_state.h"
+#include "platform/sim/services/sim_services.h"
 #include "runs_fixture.h"
 #include "wizard/dialogs/dlg_loading.h"
 #include "wizard/runs.h"
@@ -263,6 +269,71 @@ TEST_F(RunsTest, DeleteRunRemovesThePrinterAndItsDriver) {
   // The view was cleared: nothing of the setup is left.
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "安装完成."), 0);
   EXPECT_EQ(FinishButtons(), kHomeAndClose);
+}
+
+// The setup run prepares the package behind the loading dialog: the installer service,
+// slow to stop, is stopped and deleted on the worker while the window goes on handling
+// its messages (the dialog's animation advances, a posted task runs), and the run goes
+// on once the preparation has ended.
+TEST_F(RunsTest, ThePackageIsPreparedOnTheWorkerWhileTheWindowHandlesItsMessages) {
+  {
+    auto lock = tm.machine().Lock();
+    sim::SimService svc;
+    svc.name = engine::kInstallerServiceName;
+    svc.binaryPath = "\"C:\\Program Files\\Velmora\\DrvInstallerSvc.exe\"";
+    svc.state = sim::kServiceRunning;
+    svc.stopDelayMs = 36000;
+    tm.machine().State().services.push_back(svc);
+  }
+  // "sc delete" of the service: on which thread, and whether the window answered
+  // meanwhile; it waits until the window has shown that it handles messages.
+  std::promise<void> inPreparation;
+  std::promise<void> windowAnswered;
+  std::shared_future<void> answered = windowAnswered.get_future().share();
+  std::thread::id scThread;
+  bool waitedForTheWindow = false;
+  tm.machine().RegisterTool("sc.exe", [&](const sim::ToolCall& call, sim::Machine& machine) {
+    scThread = std::this_thread::get_id();
+    inPreparation.set_value();
+    // A bound on the wait only so that a fault fails instead of hanging the test.
+    waitedForTheWindow = answered.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    return sim::RunServiceControlTool(call, machine);
+  });
+  std::shared_future<void> preparing = inPreparation.get_future().share();
+  PlugPrinter();
+  Select("ModelA", base::kPortUsb, "USB001");
+  OpenAtNamePage();
+  bool scripted = false;
+  drv->OnNextModal([&](ui::Window& dialog) {
+    scripted = true;
+    auto* picture = dialog.Find<ui::AnimPicture>("pic_loading");
+    ASSERT_NE(picture, nullptr);
+    // The dialog is up before the preparation has ended: the worker is inside it now.
+    ASSERT_TRUE(drv->PumpUntil([&] { return preparing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    // (The worker's waits move the manual clock too: the animation may be further on.)
+    const int first = picture->CurrentFrame();
+    drv->AdvanceClock(kLoadingFrameDelayMs);
+    EXPECT_NE(picture->CurrentFrame(), first);
+    bool ran = false;
+    drv->toolkit().PostTask(dialog.Handle(), [&](ui::Window&) { ran = true; });
+    drv->Pump();
+    EXPECT_TRUE(ran);
+    windowAnswered.set_value();
+  });
+  ASSERT_TRUE(drv->Click("btn_form_printer_name_next"));
+  EXPECT_TRUE(scripted);
+  EXPECT_TRUE(waitedForTheWindow);
+  EXPECT_NE(scThread, std::thread::id());
+  EXPECT_NE(scThread, std::this_thread::get_id());
+  // The service is gone and the install went on.
+  {
+    auto lock = tm.machine().Lock();
+    EXPECT_EQ(tm.machine().State().FindService(engine::kInstallerServiceName), nullptr);
+  }
+  EXPECT_EQ(base::TheSwitches().operationSuccess, 1);
+  EXPECT_EQ(frame->CurrentPage(), "form_setup_end");
+  tm.machine().UnregisterTool("sc.exe");
+  tm.machine().RegisterTool("sc.exe", sim::RunServiceControlTool);
 }
 
 TEST_F(RunsTest, TheLoadingDialogAnimatesAndStaysUntilItsWorkerHasEnded) {

@@ -10,7 +10,10 @@
 
 namespace velmora::wizard {
 
-CDlgLoading::CDlgLoading(engine::OperationState& state) : state_(state) { SetWindowClassName("DlgLoading"); }
+CDlgLoading::CDlgLoading(engine::OperationState& state, std::function<void()> prepare)
+    : state_(state), prepare_(std::move(prepare)) {
+  SetWindowClassName("DlgLoading");
+}
 
 CDlgLoading::~CDlgLoading() {
   if (worker_) worker_->Wait();
@@ -50,6 +53,7 @@ void CDlgLoading::StartWorker() {
     finished->store(true);
     if (toolkit != nullptr) toolkit->Post(handle, ui::Message(ui::kMsgClose, 0));
   });
+  worker_->SetPreparation(prepare_);
   worker_->Start();
 }
 

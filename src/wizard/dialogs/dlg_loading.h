@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include "engine/operation_state.h"
@@ -23,7 +24,8 @@ inline constexpr int kLoadingFrameDelayMs = 200;
 
 class CDlgLoading : public ui::Dialog {
  public:
-  explicit CDlgLoading(engine::OperationState& state);
+  // `prepare` runs on the worker before the operation (empty: nothing to prepare).
+  explicit CDlgLoading(engine::OperationState& state, std::function<void()> prepare = {});
   ~CDlgLoading() override;
 
   // Runs the operation behind the dialog, modal over `owner`; returns when the worker
@@ -40,6 +42,7 @@ class CDlgLoading : public ui::Dialog {
   void StartWorker();
 
   engine::OperationState& state_;
+  std::function<void()> prepare_;
   std::unique_ptr<engine::CThreadOperation> worker_;
   // Set by the worker just before it closes the dialog.
   std::shared_ptr<std::atomic<bool>> finished_ = std::make_shared<std::atomic<bool>>(false);
