@@ -64,6 +64,8 @@ struct ConnectionKind {
   bool rescanWhileChoosingModel;
   // The custom port page lists only the parallel and serial ports.
   bool onlyLocalPorts;
+  // The model page lists only the models with a Bluetooth driver and no adapter.
+  bool onlyBluetoothModels;
   // The port page's option and the row that holds it.
   std::string_view portOption;
   std::string_view portRow;

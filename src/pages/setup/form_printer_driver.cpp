@@ -1,12 +1,14 @@
 #include "pages/setup/form_printer_driver.h"
 
+#include "base/connection_kinds.h"
 #include "engine/operation_state.h"
 #include "pages/setup/setup_lists.h"
 
 namespace velmora::pages {
 
 bool BluetoothModelListed(int32_t portType, const catalogue::CatalogueRef& model) {
-  if (portType != base::kPortBluetooth) return true;
+  const base::ConnectionKind* kind = base::FindConnectionKind(portType);
+  if (kind == nullptr || !kind->onlyBluetoothModels) return true;
   return catalogue::GetBluetoothDriver(model) && !catalogue::GetBtAdapter(model);
 }
 
