@@ -17,6 +17,7 @@
 
 namespace velmora::devices::testing {
 namespace {
+using pages::kDlgInputBluetoothPinLayout;
 
 class SystemBluetoothTest : public BluetoothTest {
  protected:
@@ -58,7 +59,7 @@ TEST_F(SystemBluetoothTest, WithoutARadioTheSearchEndsAtOnceWithNoDevices) {
 TEST_F(SystemBluetoothTest, InstallRouteReportsTheFourReasons) {
   if (HasRadio()) GTEST_SKIP() << "this system has a Bluetooth radio";
   ui::headless::Driver drv;
-  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/resources/layouts/" + pages::kDlgInputBluetoothPinLayout,
+  std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/resources/layouts/" + kDlgInputBluetoothPinLayout,
                    std::ios::binary);
   drv.AddResource(kDlgInputBluetoothPinLayout,
                   std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
